@@ -1,0 +1,84 @@
+#include "app/game_run.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/json_line.h"
+#include "platform/core/frame_clock.h"
+#include "platform/core/world.h"
+#include "platform/store/memory_store.h"
+#include "platform/store/sqlite_store.h"
+#include "scenes/run_summary.h"
+#include "scenes/scene_catalog.h"
+
+namespace kart {
+
+namespace {
+
+// A headless run with nothing to end it stops after ten seconds of frames.
+constexpr long kDefaultHeadlessFrames = 600;
+
+int sceneIndex(const std::string& name) {
+  if (name == "race") return kRaceScene;
+  if (name == "plate") return kPlateScene;
+  return kMenuScene;
+}
+
+void printSummary(const World& world) {
+  RunSummary s = summarizeRun(world);
+  JsonLine j;
+  j.add("scene", s.scene).add("frames", static_cast<long long>(s.frames)).add("seconds", s.seconds);
+  auto opt = [&](const char* key, const auto& value) {
+    if (value) j.add(key, *value);
+    else j.addNull(key);
+  };
+  opt("race_clock", s.raceClock);
+  opt("laps", s.laps);
+  opt("coins", s.coins);
+  opt("health", s.health);
+  opt("gasoline", s.gasoline);
+  j.add("finished", s.finished);
+  std::printf("%s\n", j.str().c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int runGame(const Options& o) {
+  std::string path = o.storePath.empty() ? SqliteStore::defaultPath() : o.storePath;
+  std::unique_ptr<Store> store = SqliteStore::open(path);
+  if (!store) {
+    std::fprintf(stderr, "kart: playing without saving: the store at %s cannot be created\n", path.c_str());
+    store = std::make_unique<MemoryStore>();
+  }
+
+  SceneRegistry registry;
+  registerGameScenes(registry);
+  World world;
+  world.setStore(store.get());
+  world.setSceneRegistry(&registry);
+
+  bool headless = o.headless;
+  if (!headless) {
+    std::fprintf(stderr, "kart: this build has no window backend yet; running headless\n");
+    headless = true;
+  }
+  std::unique_ptr<FrameClock> clock;
+  if (headless) clock = std::make_unique<FixedClock>(o.frameSeconds);
+  else clock = std::make_unique<RealClock>();
+
+  std::optional<long> frames = o.frames;
+  if (headless && !frames && !o.seconds && !o.autopilot) frames = kDefaultHeadlessFrames;
+
+  world.loadScene(sceneIndex(o.scene));
+  world.flushSceneLoad();
+  while (!world.quitRequested()) {
+    if (frames && static_cast<long>(world.time().frame) >= *frames) break;
+    if (o.seconds && static_cast<double>(world.time().unscaledMicros) * 1e-6 >= *o.seconds - 1e-9) break;
+    world.runFrame(clock->nextFrame());
+  }
+  if (headless) printSummary(world);
+  return 0;
+}
+
+}  // namespace kart

@@ -1,0 +1,100 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace kart {
+
+namespace {
+
+bool parseLong(const std::string& s, long& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool parseDouble(const std::string& s, double& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+std::string usageText() {
+  return "usage: kart [options]\n"
+         "       kart store dump | get KEY | set KEY int|float|string VALUE | reset  [--store PATH]\n"
+         "\n"
+         "options:\n"
+         "  --scene main|race|plate   start in this scene (default: the menu, main)\n"
+         "  --headless                no window and no sound; ends after --frames or --seconds\n"
+         "  --frames N                stop after N frames\n"
+         "  --seconds S               stop after S seconds of frame time\n"
+         "  --frame-time S            frame time of a headless run (default 1/60 s)\n"
+         "  --autopilot               a built-in driver drives the race\n"
+         "  --store PATH              saved-data file (default: $KART_STORE or the user's data directory)\n"
+         "  --service URL             address of the game's web service (default: settings file)\n"
+         "  --fullscreen              open the window full screen\n"
+         "  --screenshot PATH         write a PNG of frame --at-frame N and exit\n"
+         "  --at-frame N              the frame to capture (default 1)\n"
+         "  --help                    this text\n"
+         "\n"
+         "A headless run ends by printing one JSON line that summarises it.\n";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  auto need = [&](std::size_t& i, const std::string& flag, std::string& value) {
+    if (i + 1 >= args.size()) {
+      r.error = flag + " needs a value";
+      return false;
+    }
+    value = args[++i];
+    return true;
+  };
+  for (std::size_t i = 0; i < args.size() && r.error.empty(); ++i) {
+    const std::string& a = args[i];
+    std::string v;
+    if (o.storeCommand && a.rfind("--", 0) != 0) {
+      o.storeArgs.push_back(a);
+    } else if (a == "store" && i == 0) {
+      o.storeCommand = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--autopilot") {
+      o.autopilot = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--frames") {
+      long n;
+      if (need(i, a, v) && (!parseLong(v, n) || n < 0)) r.error = "--frames needs a whole number >= 0";
+      else if (r.error.empty()) o.frames = n;
+    } else if (a == "--at-frame") {
+      long n;
+      if (need(i, a, v) && (!parseLong(v, n) || n < 1)) r.error = "--at-frame needs a whole number >= 1";
+      else if (r.error.empty()) o.screenshotFrame = n;
+    } else if (a == "--seconds" || a == "--frame-time") {
+      double s;
+      if (need(i, a, v) && (!parseDouble(v, s) || s < 0 || (a == "--frame-time" && (s <= 0 || s > 1))))
+        r.error = a + " needs a number of seconds" + (a == "--frame-time" ? " in (0, 1]" : "");
+      else if (r.error.empty()) (a == "--seconds" ? o.seconds = s : o.frameSeconds = s);
+    } else if (a == "--scene") {
+      if (need(i, a, v)) {
+        if (v != "main" && v != "race" && v != "plate") r.error = "--scene must be main, race or plate";
+        else o.scene = v;
+      }
+    } else if (a == "--store") {
+      if (need(i, a, v)) o.storePath = v;
+    } else if (a == "--service") {
+      if (need(i, a, v)) o.serviceUrl = v;
+    } else if (a == "--screenshot") {
+      if (need(i, a, v)) o.screenshotPath = v;
+    } else {
+      r.error = "unknown option: " + a;
+    }
+  }
+  return r;
+}
+
+}  // namespace kart

@@ -1,0 +1,215 @@
+#pragma once
+// The world: the live scene tree, the frame loop and the timed routines.
+//
+// Calling order of one frame (runFrame):
+//   1. Time: unscaled frame time is added; scaled time (x timeScale) is added to game time and to
+//      the physics accumulator.
+//   2. Physics steps that are due, 0.02 s of scaled time each. Per step: fixedUpdate() of every
+//      active component, then each FrameHooks::physicsStep (world step, then the step's trigger
+//      enter/exit and collision events, delivered after the step, never from inside the engine).
+//      Time scale 0 runs no step.
+//   3. Events: FrameHooks::processEvents (input, UI and pointer routing, web polls).
+//   4. start() of every active component that has not had it yet (also those created in 2-3).
+//   5. update() of every active, enabled, started component, in creation order.
+//   6. Timed routines whose wait has ended resume, in the order they were started.
+//   7. lateUpdate().
+//   8. FrameHooks::draw.
+//   9. End of frame: queued removals take effect (onDisable, onDestroy, routines destroyed),
+//      then a pending scene load is carried out or an asynchronous one advances by one stage.
+//
+// Creation: handing an object tree to the world (scene build, instantiate, createChild on a live
+// object) runs awake() and, if the object is active, onEnable() of each component at once,
+// parents first. start() follows in step 4 of the same or the next frame, before update().
+// Contacts and pointer events go to the components of active objects that are not queued for
+// removal. Changes to the tree made from callbacks are safe: removal is queued; objects created
+// during a loop join the loops from the next pass.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/device.h"
+#include "platform/core/input_state.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/time.h"
+
+namespace kart {
+
+class Store;
+class World;
+class SceneRegistry;
+
+// Backends plug into the frame loop through these hooks (see the calling order above).
+class FrameHooks {
+ public:
+  virtual ~FrameHooks() = default;
+  virtual void physicsStep(World& /*world*/, double /*dt*/) {}
+  virtual void processEvents(World& /*world*/) {}
+  virtual void draw(World& /*world*/) {}
+};
+
+// Progress of an asynchronous scene load.
+struct SceneLoad {
+  float progress = 0;  // 0 to 1
+  bool done = false;
+  int buildIndex = -1;
+};
+
+class World {
+ public:
+  World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  ~World();
+
+  // --- Frame loop
+  void runFrame(double unscaledSeconds);
+  const Time& time() const { return time_; }
+  void setTimeScale(double scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+  double timeScale() const { return time_.timeScale; }
+  void addHooks(FrameHooks* hooks);
+  void removeHooks(FrameHooks* hooks);
+  void requestQuit() { quit_ = true; }
+  bool quitRequested() const { return quit_ || device_->quitRequested; }
+
+  // --- Objects
+  // Brings a detached tree into the world as a root (awake/onEnable at once).
+  SceneObject& add(std::unique_ptr<SceneObject> root);
+  SceneObject& createObject(std::string name) { return add(std::make_unique<SceneObject>(std::move(name))); }
+  // Copies a template at a position and rotation, optionally under a parent.
+  SceneObject& instantiate(const Template& tmpl, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+  // Queues removal at the end of this frame, or after `delaySeconds` of game time.
+  void destroy(SceneObject& object, double delaySeconds = 0);
+  // The first active object with this name, depth first over the roots, or nullptr.
+  SceneObject* find(const std::string& name) const;
+  // Keeps a root object alive across scene loads.
+  void keepAcrossLoads(SceneObject& root);
+  std::size_t rootCount() const { return roots_.size(); }
+  SceneObject& root(std::size_t i) const { return *roots_.at(i); }
+
+  // --- Scenes
+  void setSceneRegistry(const SceneRegistry* registry) { registry_ = registry; }
+  // Loads a scene at the end of this frame. Unknown scenes are logged and ignored.
+  bool loadScene(int buildIndex);
+  bool loadScene(const std::string& name);
+  // Builds a scene over several frames; it replaces the current one once progress reaches 1.
+  std::shared_ptr<const SceneLoad> loadSceneAsync(int buildIndex);
+  std::shared_ptr<const SceneLoad> loadSceneAsync(const std::string& name);
+  int activeSceneIndex() const { return activeScene_; }
+  const std::string& activeSceneName() const { return activeSceneName_; }
+  // Carries out a pending load now; for start-up and tests, never from a callback.
+  void flushSceneLoad();
+
+  // --- Services
+  void setStore(Store* store) { store_ = store; }
+  Store& store() const;
+  InputState& input() { return input_; }
+  const InputState& input() const { return input_; }
+  void setDevice(Device* device) { device_ = device ? device : &nullDevice_; }
+  Device& device() const { return *device_; }
+  // Type-keyed lookup of backends (physics world, renderer, audio, web, ads).
+  template <class T>
+  void setService(T* service) { services_[std::type_index(typeid(T))] = service; }
+  template <class T>
+  T* service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // --- Event delivery, called by backends
+  void deliverTriggerEnter(SceneObject& receiver, Collider& other);
+  void deliverTriggerExit(SceneObject& receiver, Collider& other);
+  void deliverCollision(SceneObject& receiver, const Collision& collision);
+  void deliverPointerDown(SceneObject& target, const PointerEvent& e);
+  void deliverPointerUp(SceneObject& target, const PointerEvent& e);
+  void deliverDrag(SceneObject& target, const PointerEvent& e);
+  void setApplicationFocus(bool focused);
+  bool hasFocus() const { return focused_; }
+  // While suspended (an advert covers the game) frames run no physics, per-frame calls or
+  // routines of the scene and game time stands still; events and drawing still happen.
+  void setSuspended(bool suspended) { suspended_ = suspended; }
+  bool suspended() const { return suspended_; }
+
+  // --- Routines (used by Component)
+  RoutineId startRoutine(Component& owner, Routine routine);
+  void stopRoutine(const Component& owner, RoutineId id);
+  void stopAllRoutines(const Component& owner);
+  bool isRoutineRunning(RoutineId id) const;
+  std::size_t runningRoutines() const;
+
+  // Called by SceneObject / Component.
+  void registerComponent(Component& c);
+  void componentActivated(Component& c);
+  void componentDeactivated(Component& c);
+
+ private:
+  struct RoutineSlot {
+    Routine::Handle handle;
+    Component* owner = nullptr;
+    RoutineId id = 0;
+    bool stopped = false;
+    bool running = false;
+  };
+  struct DelayedRemoval {
+    std::int64_t atMicros;
+    Ref<SceneObject> object;
+  };
+  struct PendingLoad {
+    int buildIndex = -1;
+    std::size_t nextStage = 0;
+    std::vector<std::unique_ptr<SceneObject>> staged;
+    std::shared_ptr<SceneLoad> progress;  // null for a load at once
+  };
+
+  void physicsStep();
+  void runStarts();
+  void runUpdates(bool late);
+  void resumeRoutines();
+  void endOfFrame();
+  void detach(SceneObject& object);
+  void removeTrees(const std::vector<Ref<SceneObject>>& objects);
+  void destroyTree(SceneObject& object);
+  void compactLists();
+  void advanceLoad();
+  void activateLoad();
+  bool queueLoad(int buildIndex, bool async);
+  template <class Fn>
+  void deliver(SceneObject& receiver, Fn&& fn, bool toDisabled);
+
+  Time time_;
+  InputState input_;
+  Device nullDevice_;
+  Device* device_ = &nullDevice_;
+  Store* store_ = nullptr;
+  const SceneRegistry* registry_ = nullptr;
+  std::vector<FrameHooks*> hooks_;
+  std::unordered_map<std::type_index, void*> services_;
+
+  std::vector<std::unique_ptr<SceneObject>> roots_;
+  std::vector<Component*> components_;  // every live component, creation order
+  std::vector<Component*> updateList_;  // those still wanting update(), fixedUpdate(), lateUpdate()
+  std::vector<Component*> fixedList_;
+  std::vector<Component*> lateList_;
+  std::vector<Component*> pendingStart_;
+  std::vector<Ref<SceneObject>> removals_;
+  std::unordered_set<SceneObject*> keptRoots_;
+  std::vector<DelayedRemoval> delayedRemovals_;
+  std::vector<RoutineSlot> routines_;
+  RoutineId nextRoutineId_ = 1;
+  bool listsDirty_ = false;
+
+  std::unique_ptr<PendingLoad> load_;
+  int activeScene_ = -1;
+  std::string activeSceneName_;
+  bool focused_ = true;
+  bool suspended_ = false;
+  bool quit_ = false;
+  bool tearingDown_ = false;
+};
+
+}  // namespace kart

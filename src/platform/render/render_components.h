@@ -1,0 +1,104 @@
+#pragma once
+// Plain data of what the renderer draws. Components write these fields; the presentation backend
+// reads them each frame. Nothing here needs a window.
+#include <map>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/render/mesh.h"
+#include "platform/ui/ui_elements.h"
+
+namespace kart {
+
+struct Material {
+  std::string name;
+  std::string mainTexture;  // a procedural texture by name; empty = plain colour
+  Color color{1, 1, 1, 1};
+  std::map<std::string, Color> colors;  // named colour properties ("_EmissionColor", ...)
+  void setColor(const std::string& property, Color c) { colors[property] = c; }
+  Color getColor(const std::string& property) const {
+    auto it = colors.find(property);
+    return it == colors.end() ? Color{0, 0, 0, 0} : it->second;
+  }
+};
+
+// Draws a mesh with a material; switched off through Component::setEnabled.
+class MeshRenderer : public Component {
+ public:
+  MeshPtr mesh;
+  Material material;
+};
+
+// A picture standing in the world, facing its forward axis; size in units.
+class SpriteRenderer : public Component {
+ public:
+  Sprite sprite;
+  Color color{1, 1, 1, 1};
+  Vec2 size{1.0f, 1.0f};
+};
+
+// Text in the world (the licence plate); height of a line in units.
+class TextMesh : public Component {
+ public:
+  std::string text;
+  Color color{1, 1, 1, 1};
+  float lineHeight = 0.2f;
+};
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60;  // vertical, degrees
+  float nearClip = 0.3f;
+  float farClip = 1000;
+  bool useOcclusionCulling = true;
+  Color background{0.5f, 0.7f, 0.9f, 1};
+  int depth = 0;  // the enabled camera with the highest depth draws last
+};
+
+class Light : public Component {
+ public:
+  float intensity = 1;
+  Color color{1, 0.96f, 0.9f, 1};  // a directional light along the object's forward
+};
+
+// A one-shot effect: each play() starts a new burst of the named kind.
+class ParticleSystem : public Component {
+ public:
+  std::string effect = "confetti";  // "confetti", "sparkle", "explosion"
+  Color color{1, 1, 1, 1};
+  void play() { ++plays_; playing_ = true; }
+  void stop() { playing_ = false; }
+  bool isPlaying() const { return playing_; }
+  int plays() const { return plays_; }
+
+ private:
+  int plays_ = 0;
+  bool playing_ = false;
+};
+
+// A height-field terrain; the renderer draws it at a level of detail set by pixelError.
+class Terrain : public Component {
+ public:
+  TerrainDataPtr data;
+  Material material;
+  float heightmapPixelError = 5;  // larger = coarser mesh, cheaper to draw
+};
+
+// Sky, fog and ambient light of the current scene.
+struct Environment {
+  std::string skybox = "sky0";
+  bool fog = true;
+  Color fogColor{0.7f, 0.8f, 0.9f, 1};
+  float fogDensity = 0.004f;
+  Color ambientColor{0.5f, 0.5f, 0.55f, 1};
+  float ambientIntensity = 1;
+};
+
+// Holds the scene's Environment; one per scene, on any object.
+class SceneLook : public Component {
+ public:
+  Environment environment;
+};
+
+}  // namespace kart

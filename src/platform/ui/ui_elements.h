@@ -1,0 +1,88 @@
+#pragma once
+// Plain data of the UI controls. The presentation backend draws them and routes pointer events;
+// headless runs and tests read and write the same fields.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace kart {
+
+// A picture by name; the presentation layer generates or loads the pixels for each name.
+struct Sprite {
+  std::string name;
+  bool operator==(const Sprite&) const = default;
+  bool empty() const { return name.empty(); }
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class UiText : public Component {
+ public:
+  std::string text;
+  float fontSize = 32;
+  Color color{1, 1, 1, 1};
+  TextAlign align = TextAlign::Center;
+};
+
+enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+
+class UiImage : public Component {
+ public:
+  Sprite sprite;
+  Color color{1, 1, 1, 1};
+  FillMethod fillMethod = FillMethod::None;
+  float fillAmount = 1;   // 0..1 of the fill method
+  bool raycastTarget = true;  // takes pointer presses
+};
+
+// A press and release on the same control calls onClick, if interactable.
+class UiButton : public Component {
+ public:
+  bool interactable = true;
+  std::vector<std::function<void()>> onClick;
+  void click() {
+    if (!interactable) return;
+    auto handlers = onClick;  // a handler may change the list
+    for (auto& h : handlers) h();
+  }
+};
+
+class UiSlider : public Component {
+ public:
+  float value() const { return value_; }
+  // Clamps to 0..1 and calls onValueChanged when the value changes.
+  void setValue(float v);
+  std::vector<std::function<void(float)>> onValueChanged;
+
+ private:
+  float value_ = 0;
+};
+
+class UiToggle : public Component {
+ public:
+  bool isOn() const { return on_; }
+  void setIsOn(bool on);
+  std::vector<std::function<void(bool)>> onValueChanged;
+
+ private:
+  bool on_ = false;
+};
+
+class UiInputField : public Component {
+ public:
+  std::string text;
+  std::string placeholder;
+  int characterLimit = 0;  // in characters (code points); 0 = no limit
+  bool focused = false;
+  std::vector<std::function<void(const std::string&)>> onEndEdit;
+  // Appends typed text (UTF-8), honouring the limit.
+  void type(const std::string& utf8);
+  void backspace();
+  void endEdit();
+};
+
+}  // namespace kart

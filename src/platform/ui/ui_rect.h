@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace kart {
+
+// Screen-space rectangle of a UI element, relative to its parent's rectangle (or the canvas).
+// Anchors and pivot are fractions of the parent's rectangle; the element's scale and rotation
+// come from its transform's local scale and local rotation (about z).
+class UiRect : public Component {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition{0.0f};  // canvas units, from the anchor point to the pivot
+  Vec2 sizeDelta{100.0f, 100.0f};  // size beyond the anchors' span, canvas units
+};
+
+// Root of a UI tree: scales with the screen so that the reference size fits (matching height).
+class Canvas : public Component {
+ public:
+  Vec2 referenceSize{1280.0f, 720.0f};
+  int sortOrder = 0;  // higher canvases draw on top and get pointer events first
+};
+
+}  // namespace kart
