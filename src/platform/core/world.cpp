@@ -268,7 +268,7 @@ void World::destroy(SceneObject& object, double delaySeconds) {
 SceneObject* World::find(const std::string& name) const {
   std::function<SceneObject*(SceneObject&)> search = [&](SceneObject& o) -> SceneObject* {
     if (!o.activeInHierarchy_) return nullptr;
-    if (o.name_ == name && !o.removed_) return &o;
+    if (o.name_ == name) return &o;
     for (auto& c : o.children_)
       if (SceneObject* hit = search(*c)) return hit;
     return nullptr;

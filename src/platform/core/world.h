@@ -85,7 +85,8 @@ class World {
   SceneObject& instantiate(const Template& tmpl, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
   // Queues removal at the end of this frame, or after `delaySeconds` of game time.
   void destroy(SceneObject& object, double delaySeconds = 0);
-  // The first active object with this name, depth first over the roots, or nullptr.
+  // The first active object with this name, depth first over the roots, or nullptr. An object
+  // queued for removal is still found until the end of the frame.
   SceneObject* find(const std::string& name) const;
   // Keeps a root object alive across scene loads.
   void keepAcrossLoads(SceneObject& root);

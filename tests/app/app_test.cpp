@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/options.h"
+#include "app/store_command.h"
+#include "platform/store/memory_store.h"
+
+namespace kart {
+namespace {
+
+TEST(OptionsTest, ParsesTheDocumentedFlags) {
+  auto r = parseOptions({"--headless", "--frames", "600", "--scene", "race", "--store", "/tmp/s.db", "--autopilot",
+                         "--seconds", "2.5", "--screenshot", "a.png", "--at-frame", "30"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_EQ(r.options.frames, 600);
+  EXPECT_EQ(r.options.scene, "race");
+  EXPECT_EQ(r.options.storePath, "/tmp/s.db");
+  EXPECT_TRUE(r.options.autopilot);
+  EXPECT_EQ(r.options.seconds, 2.5);
+  EXPECT_EQ(r.options.screenshotPath, "a.png");
+  EXPECT_EQ(r.options.screenshotFrame, 30);
+}
+
+TEST(OptionsTest, RejectsBadArguments) {
+  for (auto args : std::vector<std::vector<std::string>>{{"--frames"},
+                                                         {"--frames", "ten"},
+                                                         {"--frames", "-1"},
+                                                         {"--seconds", "nan"},
+                                                         {"--scene", "moon"},
+                                                         {"--frame-time", "0"},
+                                                         {"--at-frame", "0"},
+                                                         {"--bogus"}}) {
+    EXPECT_NE(parseOptions(args).error, "") << args[0];
+  }
+  auto store = parseOptions({"store", "set", "Money", "int", "5", "--store", "x.db"});
+  EXPECT_TRUE(store.options.storeCommand);
+  EXPECT_EQ(store.options.storeArgs, (std::vector<std::string>{"set", "Money", "int", "5"}));
+  EXPECT_EQ(store.options.storePath, "x.db");
+}
+
+struct StoreCommandTest : ::testing::Test {
+  MemoryStore store;
+  std::ostringstream out, err;
+  int run(std::vector<std::string> args) {
+    out.str("");
+    err.str("");
+    return runStoreCommand(args, store, out, err);
+  }
+};
+
+TEST_F(StoreCommandTest, SetGetAndDumpKeepTypes) {
+  EXPECT_EQ(run({"set", "Money", "int", "-12"}), 0);
+  EXPECT_EQ(run({"set", "R", "float", "0.5"}), 0);
+  EXPECT_EQ(run({"set", "BackNumber", "string", "A \"B\"\n"}), 0);
+  EXPECT_EQ(run({"get", "Money"}), 0);
+  EXPECT_EQ(out.str(), "-12\n");
+  EXPECT_EQ(run({"dump"}), 0);
+  EXPECT_EQ(out.str(),
+            "{\"BackNumber\":{\"type\":\"string\",\"value\":\"A \\\"B\\\"\\n\"},"
+            "\"Money\":{\"type\":\"int\",\"value\":-12},\"R\":{\"type\":\"float\",\"value\":0.5}}\n");
+  EXPECT_EQ(run({"get", "Nope"}), 1);
+  EXPECT_EQ(run({"reset"}), 0);
+  EXPECT_TRUE(store.entries().empty());
+}
+
+TEST_F(StoreCommandTest, BadArgumentsGetUsageAndExitCodeTwoAndChangeNothing) {
+  store.setInt("Money", 5);
+  for (auto args : std::vector<std::vector<std::string>>{{},
+                                                         {"dump", "extra"},
+                                                         {"get"},
+                                                         {"set", "Money", "int"},
+                                                         {"set", "Money", "int", "5x"},
+                                                         {"set", "Money", "int", "2147483648"},
+                                                         {"set", "Money", "float", "inf"},
+                                                         {"set", "Money", "bool", "1"},
+                                                         {"set", "", "int", "1"},
+                                                         {"launch"}}) {
+    EXPECT_EQ(run(args), 2) << (args.empty() ? "" : args[0]);
+    EXPECT_FALSE(err.str().empty());
+  }
+  EXPECT_EQ(store.getInt("Money"), 5);
+  EXPECT_EQ(store.entries().size(), 1u);
+}
+
+}  // namespace
+}  // namespace kart
