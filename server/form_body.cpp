@@ -1,0 +1,101 @@
+#include "form_body.h"
+
+#include <optional>
+
+namespace kart::service {
+namespace {
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<std::string> unescape(std::string_view in) {
+  std::string out;
+  out.reserve(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const char c = in[i];
+    if (c == '+') {
+      out.push_back(' ');
+    } else if (c == '%') {
+      if (i + 2 >= in.size()) return std::nullopt;
+      const int hi = hexValue(in[i + 1]);
+      const int lo = hexValue(in[i + 2]);
+      if (hi < 0 || lo < 0) return std::nullopt;
+      out.push_back(static_cast<char>(hi * 16 + lo));
+      i += 2;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+void escapeInto(std::string& out, std::string_view in) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char c : in) {
+    const auto b = static_cast<unsigned char>(c);
+    const bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+                       b == '-' || b == '.' || b == '_' || b == '*';
+    if (plain) {
+      out.push_back(c);
+    } else if (b == ' ') {
+      out.push_back('+');
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[b >> 4]);
+      out.push_back(kHex[b & 0x0F]);
+    }
+  }
+}
+
+}  // namespace
+
+Result<FormBody> FormBody::parse(std::string_view body) {
+  FormBody form;
+  std::size_t start = 0;
+  while (start <= body.size() && !body.empty()) {
+    std::size_t end = body.find('&', start);
+    if (end == std::string_view::npos) end = body.size();
+    const std::string_view pair = body.substr(start, end - start);
+    // Browsers and curl never emit empty pairs, but a trailing '&' is harmless.
+    if (!pair.empty()) {
+      const std::size_t eq = pair.find('=');
+      auto name = unescape(pair.substr(0, eq));
+      auto value = unescape(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1));
+      if (!name || !value) return Result<FormBody>::failure("malformed percent escape");
+      if (name->empty()) return Result<FormBody>::failure("field without a name");
+      form.fields_.emplace_back(std::move(*name), std::move(*value));
+    }
+    start = end + 1;
+  }
+  return Result<FormBody>::success(std::move(form));
+}
+
+std::string FormBody::encode(const std::vector<Field>& fields) {
+  std::string out;
+  for (const auto& [name, value] : fields) {
+    if (!out.empty()) out.push_back('&');
+    escapeInto(out, name);
+    out.push_back('=');
+    escapeInto(out, value);
+  }
+  return out;
+}
+
+std::size_t FormBody::count(std::string_view name) const {
+  std::size_t n = 0;
+  for (const auto& field : fields_) n += field.first == name ? 1 : 0;
+  return n;
+}
+
+const std::string* FormBody::find(std::string_view name) const {
+  for (const auto& field : fields_) {
+    if (field.first == name) return &field.second;
+  }
+  return nullptr;
+}
+
+}  // namespace kart::service

@@ -1,0 +1,130 @@
+#include "service_options.h"
+
+#include <charconv>
+
+namespace kart::service {
+namespace {
+
+using R = Result<ServiceOptions>;
+
+std::optional<long> parseNumber(const std::string& text, long lo, long hi) {
+  long value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc{} || ptr != end || value < lo || value > hi) return std::nullopt;
+  return value;
+}
+
+// Accepts HOST:PORT and [IPV6]:PORT.
+bool parseListen(const std::string& text, ServiceOptions& options) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  std::string host = text.substr(0, colon);
+  if (host.front() == '[') {
+    if (host.size() < 3 || host.back() != ']') return false;
+    host = host.substr(1, host.size() - 2);
+  }
+  const auto port = parseNumber(text.substr(colon + 1), 0, 65535);
+  if (!port) return false;
+  options.host = host;
+  options.port = static_cast<int>(*port);
+  return true;
+}
+
+std::optional<std::string> defaultDbPath(const ServiceOptions::Environment& env) {
+  if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty()) return *xdg + "/kart/service.db";
+  if (auto home = env("HOME"); home && !home->empty()) return *home + "/.local/share/kart/service.db";
+  return std::nullopt;
+}
+
+}  // namespace
+
+R ServiceOptions::parse(const std::vector<std::string>& args, const Environment& env) {
+  ServiceOptions options;
+  std::size_t i = 0;
+  if (!args.empty() && args[0] == "reports") {
+    options.command = Command::ListReports;
+    i = 1;
+  }
+  bool listenGiven = false;
+  bool dbGiven = false;
+  for (; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      options.command = Command::Help;
+      return R::success(options);
+    }
+    if (arg == "--no-rate-limit") {
+      options.rateLimit = false;
+      continue;
+    }
+    const bool takesValue = arg == "--listen" || arg == "--db" || arg == "--cert" || arg == "--key" ||
+                            arg == "--threads";
+    if (!takesValue) return R::failure("unknown argument: " + arg);
+    if (i + 1 >= args.size()) return R::failure(arg + " needs a value");
+    const std::string& value = args[++i];
+    if (arg == "--listen") {
+      if (!parseListen(value, options)) return R::failure("--listen expects HOST:PORT, got: " + value);
+      listenGiven = true;
+    } else if (arg == "--db") {
+      if (value.empty()) return R::failure("--db needs a path");
+      options.dbPath = value;
+      dbGiven = true;
+    } else if (arg == "--cert") {
+      options.certFile = value;
+    } else if (arg == "--key") {
+      options.keyFile = value;
+    } else {
+      const auto threads = parseNumber(value, 1, 1024);
+      if (!threads) return R::failure("--threads expects a number from 1 to 1024");
+      options.threads = static_cast<std::size_t>(*threads);
+    }
+  }
+
+  const bool serving = options.command == Command::Serve;
+  if (!serving && (listenGiven || !options.certFile.empty() || !options.keyFile.empty())) {
+    return R::failure("reports takes only --db");
+  }
+  if (options.certFile.empty() != options.keyFile.empty()) {
+    return R::failure("--cert and --key go together");
+  }
+  if (!listenGiven && serving) {
+    if (auto listen = env("KART_SERVICE_LISTEN"); listen && !listen->empty() && !parseListen(*listen, options)) {
+      return R::failure("KART_SERVICE_LISTEN expects HOST:PORT, got: " + *listen);
+    }
+  }
+  if (!dbGiven) {
+    if (auto db = env("KART_SERVICE_DB"); db && !db->empty()) {
+      options.dbPath = *db;
+    } else if (auto path = defaultDbPath(env)) {
+      options.dbPath = *path;
+      options.dbPathIsDefault = true;
+    } else {
+      return R::failure("no --db given and neither XDG_DATA_HOME nor HOME is set");
+    }
+  }
+  return R::success(options);
+}
+
+std::string ServiceOptions::usage() {
+  return "usage: kart-service [--listen HOST:PORT] [--db PATH] [--cert FILE --key FILE]\n"
+         "                    [--threads N] [--no-rate-limit]\n"
+         "       kart-service reports [--db PATH]\n"
+         "       kart-service --help\n"
+         "\n"
+         "Serves the game's time, report and advert requests (POST /), or lists the\n"
+         "stored reports.\n"
+         "\n"
+         "  --listen HOST:PORT  address to listen on (default 127.0.0.1:8080; port 0\n"
+         "                      picks a free port). Env: KART_SERVICE_LISTEN\n"
+         "  --db PATH           report database (default $XDG_DATA_HOME/kart/service.db\n"
+         "                      or ~/.local/share/kart/service.db). Env: KART_SERVICE_DB\n"
+         "  --cert, --key FILE  serve HTTPS with this PEM certificate and key\n"
+         "  --threads N         request threads (default 64; one per open connection)\n"
+         "  --no-rate-limit     accept any number of reports per address (benchmarks only)\n"
+         "\n"
+         "Prints \"listening on HOST:PORT\" on stdout once ready. SIGTERM or SIGINT stops\n"
+         "the service after in-flight requests are answered.\n";
+}
+
+}  // namespace kart::service
