@@ -1,0 +1,175 @@
+#include "platform/ads/house_ads.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/ui/ui_elements.h"
+#include "platform/ui/ui_rect.h"
+
+namespace kart {
+
+namespace {
+
+constexpr int kLongestAdvertSeconds = 120;
+
+UiRect& rect(SceneObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 position, Vec2 size) {
+  auto& r = o.addComponent<UiRect>();
+  r.anchorMin = anchorMin;
+  r.anchorMax = anchorMax;
+  r.anchoredPosition = position;
+  r.sizeDelta = size;
+  return r;
+}
+
+UiText& label(SceneObject& parent, const char* name, const std::string& text, Vec2 anchor, Vec2 position,
+              float size) {
+  SceneObject& o = parent.createChild(name);
+  rect(o, anchor, anchor, position, {900, size * 1.6f});
+  auto& t = o.addComponent<UiText>();
+  t.text = text;
+  t.fontSize = size;
+  return t;
+}
+
+SceneObject& button(SceneObject& parent, const char* name, const char* text, Vec2 anchor, Vec2 position) {
+  SceneObject& o = parent.createChild(name);
+  rect(o, anchor, anchor, position, {220, 80});
+  auto& img = o.addComponent<UiImage>();
+  img.sprite.name = "button";
+  img.color = {0.2f, 0.2f, 0.25f, 1};
+  o.addComponent<UiButton>();
+  SceneObject& caption = o.createChild("Text");
+  rect(caption, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  caption.addComponent<UiText>().text = text;
+  return o;
+}
+
+}  // namespace
+
+HouseAds::HouseAds(World& world, WebClient& web, std::string serviceUrl)
+    : AdSession(world), web_(web), url_(std::move(serviceUrl)) {}
+
+HouseAds::~HouseAds() {
+  if (SceneObject* o = overlay_.get()) world().destroy(*o);
+}
+
+void HouseAds::initialize(const std::string& gameId, bool testMode) {
+  if (!isValidAdsGameId(gameId)) {
+    logLine("ads", "the advert game identifier must be seven decimal digits; adverts stay off");
+    return;
+  }
+  if (url_.empty()) {
+    logLine("ads", "no web service is configured; adverts stay off");
+    return;
+  }
+  initialized_ = true;
+  testMode_ = testMode;
+  request("rewardedVideo");
+}
+
+void HouseAds::request(const std::string& placement) {
+  Advert& ad = adverts_[placement];
+  ad.request = web_.post(url_, {{"advert", placement}});
+  ad.retryIn = 0;
+}
+
+bool HouseAds::isReady(const std::string& placement) {
+  if (!initialized_ || active()) return false;
+  auto it = adverts_.find(placement);
+  if (it == adverts_.end()) {
+    request(placement);
+    return false;
+  }
+  return it->second.ready;
+}
+
+void HouseAds::show(const std::string& placement, OnFinish onFinish) {
+  if (!isReady(placement)) return failWithoutShowing(std::move(onFinish));
+  const Advert& ad = adverts_[placement];
+  showing_ = placement;
+  left_ = ad.seconds;
+  sinceHeartbeat_ = 0;
+  heartbeat_ = nullptr;
+  begin(std::move(onFinish));
+  buildOverlay(ad);
+}
+
+void HouseAds::buildOverlay(const Advert& ad) {
+  auto root = std::make_unique<SceneObject>(kOverlayName);
+  root->addComponent<Canvas>().sortOrder = 1000;  // above every scene canvas
+  rect(*root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  auto& backdrop = root->addComponent<UiImage>();
+  backdrop.color = {0.05f, 0.05f, 0.08f, 1};  // catches every press meant for the game
+  label(*root, "AdvertTitle", ad.title, {0.5f, 0.6f}, {0, 0}, 56);
+  label(*root, kCountdownName, std::to_string(ad.seconds), {0.5f, 0.45f}, {0, 0}, 40);
+  if (testMode_) label(*root, kTestLabelName, "TEST", {0, 1}, {120, -50}, 36).color = {1, 0.8f, 0.1f, 1};
+  SceneObject& skip = button(*root, kSkipName, "Skip", {1, 1}, {-140, -60});
+  skip.getComponent<UiButton>()->onClick.push_back([this] { close(AdResult::Skipped); });
+  SceneObject& closeButton = button(*root, kCloseName, "Close", {1, 1}, {-140, -60});
+  closeButton.getComponent<UiButton>()->onClick.push_back([this] { close(AdResult::Finished); });
+  closeButton.setActive(false);
+  SceneObject& added = world().add(std::move(root));
+  world().keepAcrossLoads(added);
+  overlay_ = Ref<SceneObject>(&added);
+}
+
+void HouseAds::close(AdResult result) {
+  if (!active()) return;
+  if (SceneObject* o = overlay_.get()) world().destroy(*o);
+  overlay_ = nullptr;
+  heartbeat_ = nullptr;
+  finish(result);
+}
+
+void HouseAds::tick(double dt) {
+  for (auto& [placement, ad] : adverts_) {
+    if (ad.request && ad.request->done) {
+      WebRequest r = std::move(ad.request);
+      ad.request = nullptr;
+      std::string title;
+      int seconds = 0;
+      if (r->ok) {
+        for (auto& [k, v] : decodeForm(r->text)) {
+          if (k == "title") title = v;
+          if (k == "seconds") std::from_chars(v.data(), v.data() + v.size(), seconds);
+        }
+      }
+      if (!title.empty() && seconds > 0 && seconds <= kLongestAdvertSeconds) {
+        ad.ready = true;
+        ad.title = title;
+        ad.seconds = seconds;
+      } else {
+        ad.retryIn = kRetrySeconds;
+      }
+    } else if (!ad.request && !ad.ready && ad.retryIn > 0) {
+      ad.retryIn -= dt;
+      if (ad.retryIn <= 0) request(placement);
+    }
+  }
+  if (!active()) return;
+
+  if (heartbeat_ && heartbeat_->done) {
+    bool alive = heartbeat_->ok;
+    heartbeat_ = nullptr;
+    if (!alive) return close(AdResult::Failed);
+  }
+  sinceHeartbeat_ += dt;
+  if (!heartbeat_ && sinceHeartbeat_ >= kHeartbeatSeconds) {
+    sinceHeartbeat_ = 0;
+    heartbeat_ = web_.post(url_, {{"advert", showing_}});
+  }
+
+  SceneObject* overlay = overlay_.get();
+  if (!overlay) return close(AdResult::Failed);
+  left_ -= dt;
+  for (std::size_t i = 0; i < overlay->childCount(); ++i) {
+    SceneObject& c = overlay->child(i);
+    if (c.name() == kCountdownName)
+      c.getComponent<UiText>()->text = left_ > 0 ? std::to_string(static_cast<int>(std::ceil(left_))) : "";
+    if (c.name() == kSkipName) c.setActive(left_ > 0);
+    if (c.name() == kCloseName) c.setActive(left_ <= 0);
+  }
+}
+
+}  // namespace kart
