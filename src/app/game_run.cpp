@@ -1,13 +1,18 @@
 #include "app/game_run.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/json_line.h"
+#include "app/settings.h"
+#include "platform/ads/house_ads.h"
 #include "platform/core/frame_clock.h"
 #include "platform/core/world.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
+#include "platform/web/curl_web_client.h"
+#include "platform/web/web_poller.h"
 #include "scenes/run_summary.h"
 #include "scenes/scene_catalog.h"
 
@@ -45,7 +50,9 @@ void printSummary(const World& world) {
 }  // namespace
 
 int runGame(const Options& o) {
-  std::string path = o.storePath.empty() ? SqliteStore::defaultPath() : o.storePath;
+  LoadedSettings settings = loadSettings(o, [](const char* name) { return std::getenv(name); });
+  for (const auto& w : settings.warnings) std::fprintf(stderr, "kart: %s\n", w.c_str());
+  std::string path = settings.storePath.empty() ? SqliteStore::defaultPath() : settings.storePath;
   std::unique_ptr<Store> store = SqliteStore::open(path);
   if (!store) {
     std::fprintf(stderr, "kart: playing without saving: the store at %s cannot be created\n", path.c_str());
@@ -57,6 +64,16 @@ int runGame(const Options& o) {
   World world;
   world.setStore(store.get());
   world.setSceneRegistry(&registry);
+  world.setService<BuildSettings>(&settings.build);
+
+  // Web requests and adverts run inside the frame loop's event phase.
+  CurlWebClient web;
+  WebPoller webPoller(web);
+  world.addHooks(&webPoller);
+  world.setService<WebClient>(&web);
+  HouseAds ads(world, web, settings.build.serviceUrl);
+  world.setService<AdsService>(&ads);
+  if (!settings.build.adsGameId.empty()) ads.initialize(settings.build.adsGameId, settings.build.adsTestMode);
 
   bool headless = o.headless;
   if (!headless) {
@@ -78,6 +95,7 @@ int runGame(const Options& o) {
     world.runFrame(clock->nextFrame());
   }
   if (headless) printSummary(world);
+  world.clear();  // while the web client, adverts and store still exist
   return 0;
 }
 

@@ -16,14 +16,19 @@ constexpr int kMaxPhysicsStepsPerFrame = 25;
 World::World() = default;
 
 World::~World() {
-  tearingDown_ = true;
   for (auto& slot : routines_)
     if (slot.handle) slot.handle.destroy();
   routines_.clear();
+  clear();
+}
+
+void World::clear() {
   // Components see onDisable/onDestroy as on a scene unload.
   std::vector<Ref<SceneObject>> all;
   for (auto& r : roots_) all.emplace_back(r.get());
   removeTrees(all);
+  removals_.clear();
+  keptRoots_.clear();
 }
 
 void World::addHooks(FrameHooks* hooks) { hooks_.push_back(hooks); }

@@ -91,6 +91,9 @@ class World {
   // Keeps a root object alive across scene loads.
   void keepAcrossLoads(SceneObject& root);
   std::size_t rootCount() const { return roots_.size(); }
+  // Removes every object now, survivors included, with their callbacks; for shutting down
+  // while the services the components use still exist. Never from a callback.
+  void clear();
   SceneObject& root(std::size_t i) const { return *roots_.at(i); }
 
   // --- Scenes
@@ -210,7 +213,6 @@ class World {
   bool focused_ = true;
   bool suspended_ = false;
   bool quit_ = false;
-  bool tearingDown_ = false;
 };
 
 }  // namespace kart

@@ -1,0 +1,83 @@
+#include "app/settings.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace kart {
+
+namespace {
+
+std::string trim(const std::string& s) {
+  const char* ws = " \t\r";
+  std::size_t b = s.find_first_not_of(ws);
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
+bool parseFlag(const std::string& v, bool& out) {
+  if (v == "true" || v == "1" || v == "yes" || v == "on") return out = true, true;
+  if (v == "false" || v == "0" || v == "no" || v == "off") return out = false, true;
+  return false;
+}
+
+}  // namespace
+
+std::string settingsFilePath(const EnvLookup& env) {
+  if (const char* p = env("KART_SETTINGS"); p && *p) return p;
+  std::filesystem::path base;
+  if (const char* x = env("XDG_CONFIG_HOME"); x && *x) base = x;
+  else if (const char* h = env("HOME"); h && *h) base = std::filesystem::path(h) / ".config";
+  else return "";
+  return (base / "kart" / "settings.ini").string();
+}
+
+void parseSettingsText(const std::string& text, LoadedSettings& into) {
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    std::string content = trim(line.substr(0, line.find('#')));
+    if (content.empty()) continue;
+    std::size_t eq = content.find('=');
+    std::string key = eq == std::string::npos ? "" : trim(content.substr(0, eq));
+    std::string value = eq == std::string::npos ? "" : trim(content.substr(eq + 1));
+    bool known = true;
+    if (key == "service_url") into.build.serviceUrl = value;
+    else if (key == "ads_game_id") into.build.adsGameId = value;
+    else if (key == "store_page") into.build.storePage = value;
+    else if (key == "maker_page") into.build.makerPage = value;
+    else if (key == "store_path") into.storePath = value;
+    else if (key == "ads_test") known = parseFlag(value, into.build.adsTestMode);
+    else known = false;
+    if (!known) into.warnings.push_back("settings line " + std::to_string(number) + " not understood: " + content);
+  }
+}
+
+LoadedSettings loadSettings(const Options& options, const EnvLookup& env) {
+  LoadedSettings s;
+  std::string path = settingsFilePath(env);
+  if (!path.empty()) {
+    std::ifstream f(path);
+    if (f) {
+      std::stringstream text;
+      text << f.rdbuf();
+      parseSettingsText(text.str(), s);
+    }
+  }
+  auto fromEnv = [&](const char* name, std::string& out) {
+    if (const char* v = env(name); v && *v) out = v;
+  };
+  fromEnv("KART_SERVICE_URL", s.build.serviceUrl);
+  fromEnv("KART_ADS_GAME_ID", s.build.adsGameId);
+  fromEnv("KART_STORE_PAGE", s.build.storePage);
+  fromEnv("KART_MAKER_PAGE", s.build.makerPage);
+  if (const char* v = env("KART_ADS_TEST"); v && *v && !parseFlag(v, s.build.adsTestMode))
+    s.warnings.push_back(std::string("KART_ADS_TEST not understood: ") + v);
+  if (!options.serviceUrl.empty()) s.build.serviceUrl = options.serviceUrl;
+  if (!options.storePath.empty()) s.storePath = options.storePath;
+  return s;
+}
+
+}  // namespace kart

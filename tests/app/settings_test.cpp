@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "app/settings.h"
+
+namespace kart {
+namespace {
+
+struct FakeEnv {
+  std::map<std::string, std::string> vars;
+  EnvLookup lookup() const {
+    return [this](const char* name) -> const char* {
+      auto it = vars.find(name);
+      return it == vars.end() ? nullptr : it->second.c_str();
+    };
+  }
+};
+
+TEST(SettingsTest, FileIsParsedAndUnknownLinesAreReportedNotFatal) {
+  LoadedSettings s;
+  parseSettingsText(
+      "# local set-up\n"
+      "service_url = http://127.0.0.1:8080/\n"
+      "ads_game_id=1234567   # the advert network's id\n"
+      "ads_test = false\n"
+      "store_page = https://example.invalid/kart\n"
+      "colour = blue\n"
+      "no equals sign\n"
+      "ads_test = maybe\n",
+      s);
+  EXPECT_EQ(s.build.serviceUrl, "http://127.0.0.1:8080/");
+  EXPECT_EQ(s.build.adsGameId, "1234567");
+  EXPECT_FALSE(s.build.adsTestMode);
+  EXPECT_EQ(s.build.storePage, "https://example.invalid/kart");
+  ASSERT_EQ(s.warnings.size(), 3u);
+  EXPECT_NE(s.warnings[0].find("line 6"), std::string::npos);
+}
+
+TEST(SettingsTest, EnvironmentOverridesTheFileAndFlagsOverrideBoth) {
+  char tmpl[] = "/tmp/kart-settings-XXXXXX";
+  std::filesystem::path dir = mkdtemp(tmpl);
+  std::ofstream(dir / "settings.ini") << "service_url = http://file/\nads_game_id = 1111111\nstore_path = /tmp/a.db\n";
+  FakeEnv env;
+  env.vars["KART_SETTINGS"] = (dir / "settings.ini").string();
+  Options o;
+  EXPECT_EQ(loadSettings(o, env.lookup()).build.serviceUrl, "http://file/");
+  env.vars["KART_SERVICE_URL"] = "http://env/";
+  env.vars["KART_ADS_GAME_ID"] = "2222222";
+  auto s = loadSettings(o, env.lookup());
+  EXPECT_EQ(s.build.serviceUrl, "http://env/");
+  EXPECT_EQ(s.build.adsGameId, "2222222");
+  EXPECT_EQ(s.storePath, "/tmp/a.db");
+  o.serviceUrl = "http://flag/";
+  o.storePath = "/tmp/b.db";
+  s = loadSettings(o, env.lookup());
+  EXPECT_EQ(s.build.serviceUrl, "http://flag/");
+  EXPECT_EQ(s.storePath, "/tmp/b.db");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SettingsTest, DefaultFileFollowsXdgThenHome) {
+  FakeEnv env;
+  env.vars["HOME"] = "/home/p";
+  EXPECT_EQ(settingsFilePath(env.lookup()), "/home/p/.config/kart/settings.ini");
+  env.vars["XDG_CONFIG_HOME"] = "/cfg";
+  EXPECT_EQ(settingsFilePath(env.lookup()), "/cfg/kart/settings.ini");
+  // A missing file is no error: everything stays at its default.
+  auto s = loadSettings(Options{}, env.lookup());
+  EXPECT_TRUE(s.build.serviceUrl.empty());
+  EXPECT_TRUE(s.warnings.empty());
+}
+
+}  // namespace
+}  // namespace kart
