@@ -2,15 +2,10 @@
 
 #include <optional>
 
+#include "platform/web/form_escape.h"
+
 namespace kart::service {
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::optional<std::string> unescape(std::string_view in) {
   std::string out;
@@ -21,8 +16,8 @@ std::optional<std::string> unescape(std::string_view in) {
       out.push_back(' ');
     } else if (c == '%') {
       if (i + 2 >= in.size()) return std::nullopt;
-      const int hi = hexValue(in[i + 1]);
-      const int lo = hexValue(in[i + 2]);
+      const int hi = formHexValue(in[i + 1]);
+      const int lo = formHexValue(in[i + 2]);
       if (hi < 0 || lo < 0) return std::nullopt;
       out.push_back(static_cast<char>(hi * 16 + lo));
       i += 2;
@@ -33,23 +28,6 @@ std::optional<std::string> unescape(std::string_view in) {
   return out;
 }
 
-void escapeInto(std::string& out, std::string_view in) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (const char c : in) {
-    const auto b = static_cast<unsigned char>(c);
-    const bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
-                       b == '-' || b == '.' || b == '_' || b == '*';
-    if (plain) {
-      out.push_back(c);
-    } else if (b == ' ') {
-      out.push_back('+');
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[b >> 4]);
-      out.push_back(kHex[b & 0x0F]);
-    }
-  }
-}
 
 }  // namespace
 
@@ -78,9 +56,9 @@ std::string FormBody::encode(const std::vector<Field>& fields) {
   std::string out;
   for (const auto& [name, value] : fields) {
     if (!out.empty()) out.push_back('&');
-    escapeInto(out, name);
+    appendFormEscaped(out, name);
     out.push_back('=');
-    escapeInto(out, value);
+    appendFormEscaped(out, value);
   }
   return out;
 }
