@@ -1,0 +1,185 @@
+// Line tests: nearest hit, triggers and ignored colliders, starts inside a shape, body children,
+// meshes and height fields, and rays from the screen.
+#include <gtest/gtest.h>
+
+#include "physics_test_scene.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/physics/terrain_collider.h"
+#include "platform/render/render_components.h"
+
+namespace kart::physics_test {
+namespace {
+
+// Unit boxes on the +x axis at x = 5 and x = 10.
+struct Row : PhysicsScene {
+  SceneObject& near = box("Near", {5, 0, 0}, {1, 1, 1});
+  SceneObject& far = box("Far", {10, 0, 0}, {1, 1, 1});
+};
+
+TEST(PhysicsLine, HitsTheNearestColliderWithPointNormalAndDistance) {
+  Row r;
+  LineHit hit;
+  ASSERT_TRUE(r.physics->linecast({0, 0, 0}, {20, 0, 0}, hit));
+  EXPECT_EQ(hit.object, &r.near);
+  EXPECT_EQ(hit.collider, r.near.getComponent<Collider>());
+  EXPECT_NEAR(hit.point.x, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
+  ASSERT_TRUE(r.physics->linecast({20, 0, 0}, {0, 0, 0}, hit));
+  EXPECT_EQ(hit.object, &r.far) << "from the other end";
+  EXPECT_FALSE(r.physics->linecast({0, 0, 0}, {4, 0, 0}, hit)) << "the segment ends short of it";
+  EXPECT_FALSE(r.physics->raycast({0, 0, 0}, {2, 0, 0}, 4, hit));
+  EXPECT_TRUE(r.physics->raycast({0, 0, 0}, {2, 0, 0}, 5, hit));
+}
+
+TEST(PhysicsLine, ObjectScaleSizesTheShapes) {
+  PhysicsScene s;
+  SceneObject& parent = s.world.createObject("Parent");
+  parent.transform().setLocalScale({2, 2, 2});
+  SceneObject& b = parent.createChild("Box");
+  b.transform().setLocalPosition({5, 0, 0});  // at x = 10 in the world
+  b.transform().setLocalScale({1.5f, 1, 1});
+  b.addComponent<BoxCollider>().center = {0.5f, 0, 0};  // shifted 1.5 m by the scale
+  SceneObject& ball = s.world.createObject("Ball");
+  ball.transform().setPosition({0, 0, 10});
+  ball.transform().setLocalScale({1, 3, 1});
+  ball.addComponent<SphereCollider>();  // radius 0.5 x the largest axis
+  LineHit hit;
+  ASSERT_TRUE(s.physics->linecast({0, 0, 0}, {20, 0, 0}, hit));
+  EXPECT_NEAR(hit.point.x, 10 + 1.5f - 1.5f, 1e-3f) << "centre 11.5, half size 3 x 0.5";
+  ASSERT_TRUE(s.physics->linecast({0, 0, 0}, {0, 0, 20}, hit));
+  EXPECT_NEAR(hit.point.z, 8.5f, 1e-3f);
+}
+
+TEST(PhysicsLine, TriggersCountUnlessExcludedAndIgnoredCollidersNever) {
+  struct Case {
+    const char* name;
+    bool trigger, ignore, includeTriggers;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"trigger reported", true, false, true, "Near"},
+      {"trigger skipped when asked", true, false, false, "Far"},
+      {"ignoreLineTests on a solid", false, true, true, "Far"},
+      {"ignoreLineTests on a trigger", true, true, true, "Far"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Row r;
+    auto* c = r.near.getComponent<Collider>();
+    c->isTrigger = k.trigger;
+    c->ignoreLineTests = k.ignore;
+    r.steps(1);  // a changed flag is picked up at the next step
+    LineHit hit;
+    ASSERT_TRUE(r.physics->linecast({0, 0, 0}, {20, 0, 0}, hit, {k.includeTriggers}));
+    EXPECT_EQ(hit.object->name(), k.expected);
+  }
+}
+
+TEST(PhysicsLine, ColliderContainingTheStartIsNotReported) {
+  struct Case {
+    const char* name;
+    void (*make)(SceneObject&);
+  };
+  const Case cases[] = {
+      {"box",
+       [](SceneObject& o) {
+         o.addComponent<BoxCollider>().size = {3, 3, 3};
+       }},
+      {"sphere", [](SceneObject& o) { o.addComponent<SphereCollider>().radius = 1.5f; }},
+      {"capsule along x",
+       [](SceneObject& o) {
+         auto& c = o.addComponent<CapsuleCollider>();
+         c.radius = 0.5f;
+         c.height = 4;
+         c.direction = 0;
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Row r;
+    SceneObject& around = r.world.createObject("Around");
+    around.transform().setPosition({1, 0, 0});
+    k.make(around);
+    LineHit hit;
+    ASSERT_TRUE(r.physics->linecast({0, 0, 0}, {20, 0, 0}, hit));
+    EXPECT_EQ(hit.object, &r.near);
+    // From outside, the same shape is hit.
+    ASSERT_TRUE(r.physics->linecast({-5, 0, 0}, {20, 0, 0}, hit));
+    EXPECT_EQ(hit.object, &around);
+  }
+}
+
+TEST(PhysicsLine, ReportsTheChildColliderOfABodyAtItsCurrentPose) {
+  PhysicsScene s;
+  SceneObject& cart = s.world.createObject("Cart");
+  cart.transform().setPosition({0, 50, 0});
+  cart.addComponent<RigidBody>();
+  SceneObject& front = cart.createChild("Front");
+  front.transform().setLocalPosition({0, 0, 1});
+  front.addComponent<BoxCollider>().size = {1, 1, 1};
+  SceneObject& back = cart.createChild("Back");
+  back.transform().setLocalPosition({0, 0, -1});
+  back.addComponent<SphereCollider>();
+  LineHit hit;
+  ASSERT_TRUE(s.physics->linecast({0, 50, 10}, {0, 50, -10}, hit));
+  EXPECT_EQ(hit.object, &front);
+  ASSERT_TRUE(s.physics->linecast({0, 50, -10}, {0, 50, 10}, hit));
+  EXPECT_EQ(hit.object, &back);
+  EXPECT_NEAR(hit.point.z, -1.5f, 1e-2f);
+  s.steps(25);  // falls about 1.2 m, out of the old line
+  float y = cart.transform().position().y;
+  ASSERT_TRUE(s.physics->linecast({0, y, 10}, {0, y, -10}, hit));
+  EXPECT_EQ(hit.object, &front);
+  EXPECT_FALSE(s.physics->linecast({0, 50, 10}, {0, 50, -10}, hit)) << "nothing left where it was";
+}
+
+TEST(PhysicsLine, HitsMeshesAndHeightFieldsWhereTheyAre) {
+  PhysicsScene s;
+  s.ground(50, 4);
+  auto data = std::make_shared<TerrainData>();
+  data->resolution = 3;
+  data->size = {100, 10, 100};
+  data->heights = {0, 0, 0, 0.5f, 0.5f, 0.5f, 1, 1, 1};  // rises along z
+  SceneObject& hill = s.world.createObject("Hill");
+  hill.transform().setPosition({200, 5, 300});
+  hill.addComponent<TerrainCollider>().data = data;
+
+  LineHit hit;
+  ASSERT_TRUE(s.physics->raycast({3, 10, -7}, {0, -1, 0}, 20, hit));
+  EXPECT_EQ(hit.object->name(), "Ground");
+  EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+  ASSERT_TRUE(s.physics->raycast({3, -10, -7}, {0, 1, 0}, 20, hit)) << "meshes are solid from both sides";
+  EXPECT_NEAR(hit.normal.y, -1.0f, 1e-4f);
+
+  for (Vec2 at : {Vec2(10, 10), Vec2(50, 75), Vec2(90, 40)}) {
+    ASSERT_TRUE(s.physics->raycast({200 + at.x, 100, 300 + at.y}, {0, -1, 0}, 200, hit));
+    EXPECT_EQ(hit.object, &hill);
+    EXPECT_NEAR(hit.point.y, 5 + data->sampleHeight(at.x, at.y), 1e-3f);
+  }
+}
+
+TEST(PhysicsLine, ScreenPointToRayFollowsTheCamera) {
+  World world;
+  SceneObject& eye = world.createObject("Camera");
+  eye.transform().setPosition({1, 2, 3});
+  eye.transform().setRotation(angleAxisDegrees(90, {0, 1, 0}));  // looking along +x
+  Camera& cam = eye.addComponent<Camera>();
+  cam.fieldOfView = 60;
+  cam.nearClip = 0.5f;
+  const Vec2 screen(800, 600);
+
+  Ray centre = PhysicsWorld::screenPointToRay(cam, {400, 300}, screen);
+  EXPECT_NEAR(centre.direction.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(centre.origin.x, 1.5f, 1e-5f) << "starts on the near plane";
+  Ray top = PhysicsWorld::screenPointToRay(cam, {400, 600}, screen);
+  EXPECT_NEAR(glm::degrees(std::asin(top.direction.y)), 30.0f, 1e-3f) << "half the vertical field of view";
+  Ray bottomLeft = PhysicsWorld::screenPointToRay(cam, {0, 0}, screen);
+  EXPECT_LT(bottomLeft.direction.y, 0.0f);
+  EXPECT_GT(bottomLeft.direction.z, 0.0f) << "the camera's left is +z when it looks along +x";
+}
+
+}  // namespace
+}  // namespace kart::physics_test
