@@ -9,10 +9,14 @@
 #include "platform/ads/house_ads.h"
 #include "platform/core/frame_clock.h"
 #include "platform/core/world.h"
+#include "platform/physics/physics_world.h"
+#include "platform/presentation/demo_scene.h"
+#include "platform/presentation/window_presentation.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/web/curl_web_client.h"
 #include "platform/web/web_poller.h"
+#include "scenes/race_scene.h"
 #include "scenes/run_summary.h"
 #include "scenes/scene_catalog.h"
 
@@ -26,6 +30,7 @@ constexpr long kDefaultHeadlessFrames = 600;
 int sceneIndex(const std::string& name) {
   if (name == "race") return kRaceScene;
   if (name == "plate") return kPlateScene;
+  if (name == "demo") return kDemoScene;
   return kMenuScene;
 }
 
@@ -61,10 +66,12 @@ int runGame(const Options& o) {
 
   SceneRegistry registry;
   registerGameScenes(registry);
+  registerDemoScene(registry);
   World world;
   world.setStore(store.get());
   world.setSceneRegistry(&registry);
   world.setService<BuildSettings>(&settings.build);
+  std::unique_ptr<PhysicsWorld> physics = PhysicsWorld::create(world);
 
   // Web requests and adverts run inside the frame loop's event phase.
   CurlWebClient web;
@@ -76,16 +83,22 @@ int runGame(const Options& o) {
   if (!settings.build.adsGameId.empty()) ads.initialize(settings.build.adsGameId, settings.build.adsTestMode);
 
   bool headless = o.headless;
-  if (!headless) {
-    std::fprintf(stderr, "kart: this build has no window backend yet; running headless\n");
-    headless = true;
+  std::unique_ptr<WindowPresentation> window;
+  if (!headless && !(window = WindowPresentation::open(world, {.fullscreen = o.fullscreen, .screenshotPath = o.screenshotPath,
+                                                               .screenshotFrame = o.screenshotFrame}))) {
+    world.clear();
+    return 1;
   }
   std::unique_ptr<FrameClock> clock;
-  if (headless) clock = std::make_unique<FixedClock>(o.frameSeconds);
+  // A screenshot is of the same frame every time: its frames take the fixed time.
+  if (headless || !o.screenshotPath.empty()) clock = std::make_unique<FixedClock>(o.frameSeconds);
   else clock = std::make_unique<RealClock>();
 
   std::optional<long> frames = o.frames;
-  if (headless && !frames && !o.seconds && !o.autopilot) frames = kDefaultHeadlessFrames;
+  // The autopilot ends a headless race run itself; anything else needs a limit.
+  bool autopilotRace = o.autopilot && sceneIndex(o.scene) == kRaceScene;
+  if (headless && !frames && !o.seconds && !autopilotRace) frames = kDefaultHeadlessFrames;
+  if (o.autopilot) enableAutopilot(world, headless);
 
   world.loadScene(sceneIndex(o.scene));
   world.flushSceneLoad();
@@ -96,7 +109,7 @@ int runGame(const Options& o) {
   }
   if (headless) printSummary(world);
   world.clear();  // while the web client, adverts and store still exist
-  return 0;
+  return window ? window->exitCode() : 0;
 }
 
 }  // namespace kart

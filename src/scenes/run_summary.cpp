@@ -1,6 +1,12 @@
 #include "scenes/run_summary.h"
 
 #include "platform/core/world.h"
+#include "platform/store/store.h"
+#include "race/checkpoints_controller.h"
+#include "race/health_controller.h"
+#include "race/kart_controller.h"
+#include "saved/saved_keys.h"
+#include "scenes/scene_catalog.h"
 
 namespace kart {
 
@@ -9,6 +15,18 @@ RunSummary summarizeRun(const World& world) {
   s.scene = world.activeSceneName();
   s.frames = static_cast<long>(world.time().frame);
   s.seconds = world.time().gameSeconds();
+  if (world.activeSceneIndex() != kRaceScene) return s;
+
+  s.raceClock = KartController::time / 50.0;
+  s.laps = CheckpointsController::circles;
+  s.finished = CheckpointsController::circles >= CheckpointsController::kLaps;
+  if (SceneObject* k = world.find("Kart"))
+    if (auto* kc = k->getComponent<KartController>()) {
+      s.coins = world.store().getInt(saved::MoneyPlay) - kc->moneyPlay;
+      s.gasoline = kc->gasoline;
+    }
+  if (SceneObject* h = world.find("Health"))
+    if (auto* hc = h->getComponent<HealthController>()) s.health = hc->health;
   return s;
 }
 

@@ -1,5 +1,7 @@
 #include "scenes/scene_catalog.h"
 
+#include "scenes/race_scene.h"
+
 namespace kart {
 
 namespace {
@@ -19,7 +21,7 @@ SceneRecipe placeholder(const char* name) {
 
 void registerGameScenes(SceneRegistry& registry) {
   registry.add(kMenuScene, placeholder("main"));
-  registry.add(kRaceScene, placeholder("race"));
+  registry.add(kRaceScene, raceSceneRecipe());
   registry.add(kPlateScene, placeholder("plate"));
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+// The OpenGL renderer: draws the scene and the UI into an off-screen target at the render
+// resolution and scales it to the window. Needs a current GL 3.3 core or GLES 3.0 context.
+#include <memory>
+
+#include "platform/presentation/renderer.h"
+
+namespace kart {
+
+class GlRenderer : public Renderer {
+ public:
+  // Loads the GL functions through `getProcAddress` and builds the shaders; null on failure.
+  static std::unique_ptr<GlRenderer> create(void* (*getProcAddress)(const char*));
+  ~GlRenderer() override;
+
+  void render(const World& world, RenderSize render, RenderSize window, double dt) override;
+  bool readFrame(Image& out) override;
+  FrameStats stats() const override;
+  void finish() override;
+
+ private:
+  GlRenderer();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kart

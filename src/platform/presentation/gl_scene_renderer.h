@@ -1,0 +1,61 @@
+#pragma once
+// Draws the 3D part of a frame: lit meshes and terrains, the sky, world sprites, 3D text and
+// particles, with fog, as seen by the render list's camera.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/presentation/gl_batch.h"
+#include "platform/presentation/gl_glyph_pages.h"
+#include "platform/presentation/gl_mesh_cache.h"
+#include "platform/presentation/gl_shader.h"
+#include "platform/presentation/gl_texture_cache.h"
+#include "platform/presentation/particle_sim.h"
+#include "platform/presentation/render_list.h"
+#include "platform/render/camera_math.h"
+
+namespace kart {
+
+struct SceneStats {
+  int drawn = 0;   // meshes and terrains drawn
+  int culled = 0;  // left out by the frustum test
+  int particles = 0;
+};
+
+class GlSceneRenderer {
+ public:
+  GlSceneRenderer(GlTextureCache& textures, GlMeshCache& meshes, GlGlyphPages& glyphs);
+  bool init();
+  // Draws into the bound framebuffer of this size; `dt` advances the particles.
+  void draw(const RenderList& list, Vec2 size, float dt);
+  const SceneStats& stats() const { return stats_; }
+  const CameraView& view() const { return view_; }
+
+ private:
+  struct Frame;
+  void drawMeshes(const RenderList& list, Frame& f, bool transparent);
+  void drawSky(const Frame& f);
+  void drawWorldQuads(const RenderList& list, Frame& f);
+  void drawParticles(Frame& f);
+  MeshPtr terrainMesh(const Terrain& t);
+  void setLighting(GlShader& s, const Frame& f);
+
+  GlTextureCache& textures_;
+  GlMeshCache& meshes_;
+  GlGlyphPages& glyphs_;
+  GlShader lit_, unlit_, sky_;
+  std::unique_ptr<GlBatch> batch_;
+  MeshPtr skyDome_;
+  std::map<std::string, GLuint> skyTextures_;
+  struct TerrainEntry {
+    std::weak_ptr<const TerrainData> data;
+    int stride = 0;
+    MeshPtr mesh;
+  };
+  std::map<const Terrain*, TerrainEntry> terrains_;
+  ParticleSim particles_;
+  CameraView view_;
+  SceneStats stats_;
+};
+
+}  // namespace kart

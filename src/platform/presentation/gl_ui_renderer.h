@@ -1,0 +1,45 @@
+#pragma once
+// Draws the UI over the 3D frame: images (with fills), sliders, toggles, input fields and texts,
+// in the order of the UI layout.
+#include <memory>
+
+#include "platform/presentation/gl_batch.h"
+#include "platform/presentation/gl_glyph_pages.h"
+#include "platform/presentation/gl_shader.h"
+#include "platform/presentation/gl_texture_cache.h"
+#include "platform/ui/ui_layout.h"
+
+namespace kart {
+
+class UiText;
+
+class GlUiRenderer {
+ public:
+  // The tint of a button that is not interactable (and of what is on it), as mainstream UI
+  // kits dim them.
+  static constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+
+  GlUiRenderer(GlTextureCache& textures, GlGlyphPages& glyphs) : textures_(textures), glyphs_(glyphs) {}
+  bool init();
+  // `seconds` drives the blinking caret of a focused input field.
+  void draw(const UiLayout& layout, double seconds);
+  int drawCalls() const { return drawCalls_; }
+
+ private:
+  enum class Fill { None = 0, Horizontal = 1, Vertical = 2, Radial = 3 };
+  void bind(GLuint texture, bool coverage);
+  void flush();
+  // A picture over a local rectangle of a node.
+  void image(const UiNode& n, Vec2 lo, Vec2 hi, Color c, Fill fill = Fill::None, float amount = 1);
+  void text(const UiNode& n, const std::string& s, float pixelSize, Color c, int align, Vec2 lo, Vec2 hi);
+
+  GlTextureCache& textures_;
+  GlGlyphPages& glyphs_;
+  GlShader shader_;
+  std::unique_ptr<GlBatch> batch_;
+  GLuint bound_ = 0;
+  bool coverage_ = false;
+  int drawCalls_ = 0;
+};
+
+}  // namespace kart

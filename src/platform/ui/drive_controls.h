@@ -1,0 +1,67 @@
+#pragma once
+// Desktop and gamepad driving: keys and pad buttons press and release the on-screen pedals and
+// arrows by object name, through the UI router, exactly as fingers on them would.
+//   W / Up    -> "pedal_2" (forward)      S / Down -> "pedal_1" (reverse)
+//   D / Right -> "arrow_bg3" (right)      A / Left -> "arrow_bg4" (left)
+// Pad: right trigger, A or d-pad up forward; left trigger, B or d-pad down reverse; left stick
+// or d-pad left/right steer. A control held by several keys or by both a key and the pad is
+// pressed once and released when the last of them lets go.
+#include <optional>
+#include <set>
+
+#include "platform/core/ref.h"
+#include "platform/core/scene_object.h"
+
+namespace kart {
+
+class World;
+class UiRouter;
+
+enum class DriveControl { Forward, Reverse, Right, Left };
+inline constexpr int kDriveControlCount = 4;
+
+// Keys the game cares about, independent of any window library.
+enum class Key { Other, W, A, S, D, Up, Down, Left, Right, Q, E, Escape, Back };
+
+const char* driveControlObject(DriveControl control);
+std::optional<DriveControl> driveControlForKey(Key key);
+
+struct PadState {
+  float leftX = 0;  // -1 (left) .. 1 (right)
+  float leftTrigger = 0, rightTrigger = 0;  // 0 .. 1
+  bool a = false, b = false;
+  bool dpadUp = false, dpadDown = false, dpadLeft = false, dpadRight = false;
+};
+// Bit i set: DriveControl(i) held.
+unsigned padControls(const PadState& pad);
+
+class DriveControls {
+ public:
+  // Synthetic pointers use these ids, clear of finger ids.
+  static constexpr int kFirstPointerId = 100;
+
+  DriveControls(World& world, UiRouter& router) : world_(world), router_(router) {}
+
+  void keyDown(Key key);
+  void keyUp(Key key);
+  void setPad(const PadState& pad);
+  // Presses controls whose object has appeared since a key went down (a scene load); call once
+  // per frame.
+  void refresh() { apply(); }
+  // Releases everything (the app lost the focus).
+  void releaseAll();
+  unsigned pressed() const { return pressed_; }
+
+ private:
+  void apply();
+  unsigned wanted() const;
+
+  World& world_;
+  UiRouter& router_;
+  std::multiset<Key> keys_;
+  unsigned pad_ = 0;
+  unsigned pressed_ = 0;
+  Ref<SceneObject> targets_[kDriveControlCount];
+};
+
+}  // namespace kart

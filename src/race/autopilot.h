@@ -1,0 +1,54 @@
+#pragma once
+// The built-in driver for demos, tests and benchmarks. It drives only as a finger would: by
+// pressing and releasing the on-screen controls "pedal_2", "pedal_1", "arrow_bg3" and
+// "arrow_bg4". It follows the course's centre line toward the next checkpoint, lifts and brakes
+// before bends, backs out when stuck, and turns off to a canister when the tank runs low.
+#include <array>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/scene_object.h"
+
+namespace kart {
+
+class KartController;
+class RigidBody;
+
+class Autopilot : public Component {
+ public:
+  // The course's centre line: closed, evenly spaced, in driving order, starting at checkpoint 0.
+  std::vector<Vec3> path;
+  // Ask the world to quit one second (of real frame time) after the race is over.
+  bool quitWhenOver = true;
+  float lowGasoline = 0.8f;    // below this a canister ahead becomes the target
+  float canisterReach = 90;    // units: how far ahead a canister is worth turning for
+  float lateralGrip = 9;       // m/s² the driver dares in a bend
+  float braking = 9;           // m/s² the driver counts on when slowing for a bend
+  float topSpeed = 40;         // m/s: never aims higher
+
+  void update() override;
+
+ private:
+  enum Control { Forward, Reverse, Right, Left, kControls };
+  void findRace();
+  void drive(float dt);
+  void set(Control c, bool down);
+  void apply(std::array<bool, kControls> wanted);
+  std::size_t nearestPathIndex(Vec3 position);
+  float targetSpeed(std::size_t from, float speed) const;
+
+  Ref<SceneObject> kart_;
+  KartController* controller_ = nullptr;  // on kart_, valid while kart_ is
+  RigidBody* body_ = nullptr;             // on kart_
+  std::array<Ref<SceneObject>, kControls> controls_;
+  std::array<bool, kControls> held_{};
+  std::vector<float> curvature_;  // 1/radius at each path point
+  std::size_t pathIndex_ = 0;
+  float stuckSeconds_ = 0;
+  float reverseSeconds_ = 0;
+  float overSeconds_ = 0;
+};
+
+}  // namespace kart

@@ -1,0 +1,57 @@
+#include "race/camera_follow_controller.h"
+
+#include <string>
+
+#include "platform/core/world.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/render_components.h"
+#include "race/checkpoint_hint.h"
+
+namespace kart {
+
+namespace {
+
+// Pick-ups, fields and tank parts the camera looks through.
+bool seeThrough(const std::string& n) {
+  return n == "TankCtrl" || n == "WheelCol" || n == "Gasoline" || n == "HealthField";
+}
+
+}  // namespace
+
+void CameraFollowController::start() {
+  cam = object().getComponent<Camera>();
+  tr = &transform();
+}
+
+void CameraFollowController::update() {
+  SceneObject* point = maxLength.get();
+  SceneObject* target = objectToFollow.get();
+  if (!point || !target) return;
+  const Vec3 preferred = point->transform().position();
+  const Vec3 kartPos = target->transform().position();
+  correction = preferred;
+
+  LineHit hit{};
+  const PhysicsWorld* physics = world().service<PhysicsWorld>();
+  if (physics && physics->linecast(kartPos, correction, hit)) {
+    if (!hit.object || !seeThrough(hit.object->name())) {
+      if (cam) cam->useOcclusionCulling = false;
+      const float d = glm::distance(kartPos, hit.point);
+      correction = kartPos - d * target->transform().forward();
+      correction.y = preferred.y;
+    }
+  } else if (cam && !cam->useOcclusionCulling) {
+    cam->useOcclusionCulling = true;
+  }
+
+  tr->setPosition(correction);
+  tr->setRotation(lookRotation(kartPos - tr->position(), Vec3(0, 1, 0)));
+  if (correction.y < kMinHeight) {
+    tr->setPosition({correction.x, kMinHeight, correction.z});
+    CheckpointHint::isInverted = true;
+  } else {
+    CheckpointHint::isInverted = false;
+  }
+}
+
+}  // namespace kart

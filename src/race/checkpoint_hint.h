@@ -1,0 +1,38 @@
+#pragma once
+// A pulsing hint on the race screen, shown while the driver holds a pedal and the kart does not
+// move, or while the follow camera reports the kart as lying inverted.
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+#include "platform/ui/ui_elements.h"
+#include "platform/ui/ui_rect.h"
+
+namespace kart {
+
+class RigidBody;
+
+class CheckpointHint : public Component {
+ public:
+  // Written every frame by the follow camera: its point has sunk below 0.2.
+  static inline bool isInverted = false;
+
+  Ref<RigidBody> kart;
+
+  // First frame: hides the image and starts the once-a-second look.
+  void start() override;
+  // Stops the hint and restarts the look, whose next check comes 1 s later.
+  void StopAnim();
+
+  bool running() const { return isStart; }
+
+ private:
+  Routine Cheking();
+  Routine Wait();
+  float kartSpeed() const;
+
+  UiRect* rect = nullptr;    // own rectangle
+  UiImage* image = nullptr;  // own image
+  bool isStart = false;
+};
+
+}  // namespace kart

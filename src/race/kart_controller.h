@@ -1,0 +1,108 @@
+#pragma once
+// The player's kart: the driving step, race clock, gasoline, early race end, coins, and the
+// kart's reactions to triggers, collisions, falls, revive, pause and focus.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/ui_elements.h"
+#include "platform/ui/ui_rect.h"
+
+namespace kart {
+
+class HealthController;
+class RigidBody;
+class WheelCollider;
+
+class KartController : public Component {
+ public:
+  // Race statics, shared by every component of the race scene.
+  static constexpr std::int32_t kPedalTorque = 375;  // N·m on each driven wheel
+  static inline std::int32_t Vertical = 0;       // motor torque command: +375, -375 or 0
+  static inline std::int32_t HorizontalInt = 0;  // arrow steering target in degrees: +15, -15 or 0
+  static inline std::int32_t time = 0;           // race clock in physics steps (50 a second)
+  static inline bool isWin = false;              // the race is over; stops the clock and tilt
+  static inline bool isCanImpact = true;         // the kart can take damage
+
+  static constexpr std::int32_t kTimeLimitSteps = 180000;  // one hour at 50 steps a second
+  static constexpr float kMaxDisplaySpeed = 220;           // km/h
+
+  float Horizontal = 0;  // steer angle of wheels 0 and 1, degrees, + = right
+  float velocity = 0;    // display speed, km/h
+  float sound = 0;       // effects volume factor 0..1
+  float gasoline = 1;    // tank level, 1 = full; may dip slightly below 0
+  std::int32_t MaxSpeed = 0;   // highest whole km/h of this race
+  std::int32_t moneyPlay = 0;  // saved "MoneyPlay" at creation
+  std::int32_t i = 0;          // loop index shared by the wheel loop and the canister swap
+
+  std::vector<Ref<SceneObject>> Gasoline;  // the two canister entries
+  Ref<SceneObject> panelVideo;             // revive offer; may be gone from the scene
+  Ref<SceneObject> panelResults;
+  Ref<SceneObject> bg;
+  Ref<SceneObject> kart;        // the body whose mesh blinks
+  Ref<SceneObject> gas;         // low-gasoline warning
+  Ref<SceneObject> backNumber;  // licence plate
+  std::array<Ref<WheelCollider>, 4> wheels;        // 0 and 1 driven and steered
+  std::array<Ref<SceneObject>, 4> wheelsVisuals;  // visible wheel models, same order
+  Ref<SceneObject> rudder;                        // the steering wheel
+  Ref<UiRect> arrow;                              // speedometer needle
+  Ref<UiText> kmhText;
+  Ref<UiText> timer;
+  Ref<UiText> money;
+  Ref<AudioSource> engine1;
+  Ref<AudioSource> engine2;
+  Ref<AudioSource> impact;
+  Ref<AudioSource> coin;
+  Ref<AudioSource> gasolineAudio;
+  Ref<UiImage> gasolineBar;
+  Ref<HealthController> healthController;
+  bool isAcceleration = false;  // tilt steering is on
+  bool isTimerCan = false;      // the race clock may run (3 s after creation)
+  Ref<UiImage> pause;           // pause button image
+  Ref<SceneObject> panelPause;
+  std::array<Sprite, 2> sprites;  // 0: pause picture, 1: resume picture
+
+  // Creation set-up: starts TimerIsCan, resets the race statics, reads "MoneyPlay" and "Sound".
+  void awake() override;
+  // The driving step: gasoline, steering, wheels, speed, needle, top speed, engine, clock.
+  void fixedUpdate() override;
+  // Fall check, tilt steering, steering-wheel pose.
+  void update() override;
+  void onTriggerEnter(Collider& other) override;
+  void onCollisionEnter(const Collision& collision) override;
+  void onApplicationFocus(bool focused) override;
+
+  // Ends the race early (time limit, empty tank, no health); a second call does nothing.
+  void Win();
+  // One coin for this race: raises the coin pitch, adds to "MoneyPlay", shows the count.
+  void SetCoin();
+  // Puts the kart back into the race after a revive or a canister.
+  void NewLive();
+  // Protection after a revive: no damage while the kart blinks (2.25 s).
+  void Flicker();
+  // Toggles the pause panel and the time scale; bound to the pause control.
+  void Pause();
+
+  // The race clock as "MM:SS:CC" (CC hundredths, always even).
+  static std::string clockText(std::int32_t steps);
+
+ private:
+  Routine TimerIsCan();
+  Routine Wait2();
+  Routine Wait();
+  Routine FlickerLoop();
+  void drive();
+  void setVisible(bool visible);
+
+  Transform* tr = nullptr;  // own transform
+  RigidBody* rb = nullptr;  // own rigid body
+  RoutineId coinWait_ = 0;
+};
+
+}  // namespace kart

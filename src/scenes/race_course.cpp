@@ -1,0 +1,182 @@
+#include "scenes/race_course.h"
+
+#include <string>
+
+#include "platform/physics/box_collider.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/physics/terrain_collider.h"
+#include "platform/render/primitives.h"
+#include "race/checkpoints_controller.h"
+#include "race/health_field.h"
+#include "scenes/race_meshes.h"
+#include "scenes/race_track.h"
+
+namespace kart::race_scene {
+
+namespace {
+
+using race_track::centreLine;
+using race_track::layout;
+
+constexpr float kCheckpointHeight = 0.75f;  // where a teleported kart is put, above the road
+constexpr float kBarrierSegment = 10;       // units of road per barrier block
+
+Material material(const std::string& name, const std::string& texture, Color color) {
+  Material m;
+  m.name = name;
+  m.mainTexture = texture;
+  m.color = color;
+  return m;
+}
+
+MeshRenderer& addRenderer(SceneObject& o, MeshPtr mesh, Material mat) {
+  auto& r = o.addComponent<MeshRenderer>();
+  r.mesh = std::move(mesh);
+  r.material = std::move(mat);
+  return r;
+}
+
+Quat facing(Vec3 forward) { return lookRotation(forward, Vec3(0, 1, 0)); }
+
+void buildBarriers(SceneObject& root) {
+  const auto& line = centreLine();
+  const float offset = layout().roadWidth * 0.5f + layout().barrierThickness * 0.5f;
+  const float h = layout().barrierHeight;
+  const int blocks = static_cast<int>(line.length() / kBarrierSegment);
+  const float step = line.length() / static_cast<float>(blocks);
+  for (float side : {-1.0f, 1.0f}) {
+    for (int i = 0; i < blocks; ++i) {
+      const race_track::Pose a = line.at(step * static_cast<float>(i));
+      const race_track::Pose b = line.at(step * static_cast<float>(i + 1));
+      const Vec3 pa = a.position + a.right * (side * offset), pb = b.position + b.right * (side * offset);
+      Vec3 along = pb - pa;
+      const float len = glm::length(along) + 1.0f;  // overlap so that curves leave no gaps
+      SceneObject& block = root.createChild("Barrier");
+      block.transform().setPosition((pa + pb) * 0.5f + Vec3(0, h * 0.5f - 0.3f, 0));
+      block.transform().setRotation(facing(along));
+      const Vec3 size{layout().barrierThickness, h + 0.3f, len};
+      block.addComponent<BoxCollider>().size = size;
+      addRenderer(block, primitives::box(size),
+                  material("barrier", "curb", i % 2 ? Color{1, 1, 1, 1} : Color{0.9f, 0.15f, 0.1f, 1}));
+    }
+  }
+}
+
+}  // namespace
+
+void buildLandscape(SceneBuild& build) {
+  SceneObject& sun = build.root("Sun");
+  sun.transform().setRotation(eulerDegrees(50, -30, 0));
+  sun.addComponent<Light>().intensity = 1.1f;
+  build.root("SceneLook").addComponent<SceneLook>();
+
+  const race_assets::Landscape& land = race_assets::landscape();
+  SceneObject& terrain = build.root("Terrain");
+  terrain.transform().setPosition(land.corner);
+  auto& t = terrain.addComponent<Terrain>();
+  t.data = land.data;
+  t.material = material("grass", "grass", Color{0.55f, 0.8f, 0.45f, 1});
+  terrain.addComponent<TerrainCollider>().data = land.data;
+
+  SceneObject& floor = build.root("Floor");
+  const MeshPtr road = race_assets::road(centreLine(), layout().roadWidth);
+  addRenderer(floor, road, material("road", "asphalt", Color{1, 1, 1, 1}));
+  floor.addComponent<MeshCollider>().mesh = road;
+
+  buildBarriers(build.root("Barriers"));
+}
+
+Template coinSet() {
+  return [](SceneObject& set) {
+    const auto& line = centreLine();
+    const MeshPtr mesh = primitives::cylinder(0.6f, 0.12f, 20);
+    for (const race_track::CoinRow& row : layout().coins) {
+      for (int k = 0; k < row.count; ++k) {
+        race_track::Placement p = row.first;
+        p.fraction += row.spacing * static_cast<float>(k) / line.length();
+        const race_track::Pose pose = line.at(p);
+        SceneObject& coin = set.createChild("Coin");
+        coin.transform().setPosition(pose.position + Vec3(0, 0.9f, 0));
+        coin.transform().setRotation(facing(pose.forward) * eulerDegrees(90, 0, 0));  // standing up
+        auto& c = coin.addComponent<SphereCollider>();
+        c.isTrigger = true;
+        c.radius = 1.1f;
+        c.ignoreLineTests = true;
+        addRenderer(coin, mesh, material("coin", "", Color{1, 0.8f, 0.1f, 1}));
+      }
+    }
+  };
+}
+
+Template checkpointMarker() {
+  return [](SceneObject& marker) {
+    marker.setName("Marker");
+    auto& s = marker.addComponent<SpriteRenderer>();
+    s.sprite = {"arrow_down"};
+    s.color = {1, 0.25f, 0.1f, 0.8f};
+    s.size = {4, 4};
+  };
+}
+
+void buildCourse(SceneBuild& build, RaceParts& parts) {
+  const auto& line = centreLine();
+  const race_track::Layout& l = layout();
+
+  SceneObject& cps = build.root("Checkpoints");
+  parts.checkpoints = &cps;
+  parts.checkpointsController = &cps.addComponent<CheckpointsController>();
+  for (int n = 0; n < l.checkpointCount; ++n) {
+    const race_track::Pose pose = line.at(line.length() * static_cast<float>(n) / static_cast<float>(l.checkpointCount));
+    SceneObject& cp = cps.createChild(std::to_string(n));
+    cp.setTag("Respawn");
+    cp.transform().setPosition(pose.position + Vec3(0, kCheckpointHeight, 0));
+    cp.transform().setRotation(facing(pose.forward));
+    auto& box = cp.addComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.ignoreLineTests = true;  // the camera looks through the volumes
+    box.size = {l.roadWidth + 2 * l.barrierThickness, 6, l.checkpointDepth};
+    box.center = {0, 2, 0};
+  }
+
+  // The set present at the start bears the name every later copy gets.
+  coinSet()(build.root("Coins(Clone)"));
+
+  const MeshPtr can = primitives::box(Vec3(0.8f, 1.1f, 0.5f));
+  for (std::size_t n = 0; n < 2; ++n) {
+    const race_track::Pose pose = line.at(l.canisters[n]);
+    SceneObject& entry = build.root("Gasoline");
+    entry.transform().setPosition(pose.position + Vec3(0, 0.6f, 0));
+    entry.transform().setRotation(facing(pose.forward));
+    auto& box = entry.addComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = {2.2f, 2.0f, 2.2f};
+    addRenderer(entry, can, material("canister", "metal", Color{0.85f, 0.1f, 0.1f, 1}));
+    entry.setActive(n == 0);  // the entries take turns
+    parts.canisters[n] = &entry;
+  }
+
+  const MeshPtr ring = primitives::torus(l.healingFieldRadius, 0.25f, 40, 10);
+  for (const race_track::Placement& at : l.healingFields) {
+    const race_track::Pose pose = line.at(at);
+    SceneObject& field = build.root("HealthField");
+    field.transform().setPosition(pose.position + Vec3(0, 0.5f, 0));
+    auto& sphere = field.addComponent<SphereCollider>();
+    sphere.isTrigger = true;
+    sphere.radius = l.healingFieldRadius;
+    auto& vfx = field.addComponent<ParticleSystem>();
+    vfx.effect = "sparkle";
+    vfx.color = {0.3f, 1, 0.4f, 1};
+    auto& healing = field.addComponent<HealthField>();
+    healing.VFX_Health = &vfx;
+    addRenderer(field, ring, material("healing", "", Color{0.3f, 1, 0.4f, 0.6f}));
+    parts.healingFields.push_back(&field);
+  }
+
+  SceneObject& confetti = build.root("Confetti");
+  confetti.transform().setPosition(line.at(0).position + Vec3(0, 4, 0));
+  confetti.addComponent<ParticleSystem>().effect = "confetti";
+  parts.confetti = &confetti;
+}
+
+}  // namespace kart::race_scene

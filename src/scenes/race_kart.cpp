@@ -1,0 +1,138 @@
+#include "scenes/race_kart.h"
+
+#include <string>
+
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/render/primitives.h"
+#include "race/camera_follow_controller.h"
+#include "race/health_controller.h"
+#include "race/kart_controller.h"
+#include "scenes/race_meshes.h"
+#include "scenes/race_track.h"
+
+namespace kart::race_scene {
+
+const KartTuning& kartTuning() {
+  static const KartTuning tuning;
+  return tuning;
+}
+
+namespace {
+
+Material paint(const std::string& texture, Color color) {
+  Material m;
+  m.name = texture.empty() ? "paint" : texture;
+  m.mainTexture = texture;
+  m.color = color;
+  return m;
+}
+
+void addRenderer(SceneObject& o, MeshPtr mesh, Material m) {
+  auto& r = o.addComponent<MeshRenderer>();
+  r.mesh = std::move(mesh);
+  r.material = std::move(m);
+}
+
+AudioSource& addSound(SceneObject& parent, const std::string& name, const std::string& clip, bool loop) {
+  auto& a = parent.createChild(name).addComponent<AudioSource>();
+  a.clip = clip;
+  a.loop = loop;
+  a.playOnAwake = loop;  // the engine layers play from the start
+  return a;
+}
+
+}  // namespace
+
+void buildKart(SceneBuild& build, RaceParts& parts) {
+  const KartTuning& k = kartTuning();
+  const race_track::Pose start = race_track::centreLine().at(-race_track::layout().startBehindLine);
+
+  SceneObject& kart = build.root("Kart");
+  kart.transform().setPosition(start.position + Vec3(0, 0.6f, 0));
+  kart.transform().setRotation(lookRotation(start.forward));
+  auto& body = kart.addComponent<RigidBody>();
+  body.mass = k.mass;
+  body.centerOfMass = k.centerOfMass;
+  body.drag = k.drag;
+  body.angularDrag = k.angularDrag;
+  auto& kc = kart.addComponent<KartController>();
+  parts.kart = &kart;
+  parts.kartController = &kc;
+  parts.body = &body;
+
+  // The collider carries the kart's name too: healing fields and contacts look for "Kart".
+  SceneObject& hull = kart.createChild("Kart");
+  auto& box = hull.addComponent<BoxCollider>();
+  box.size = {1.25f, 0.45f, 2.0f};
+  box.center = {0, 0.12f, 0};
+  box.ignoreLineTests = true;  // the camera's line starts inside it
+
+  SceneObject& skin = kart.createChild("KartSkin");
+  addRenderer(skin, primitives::box({1.2f, 0.35f, 1.9f}), paint("kart0", {1, 1, 1, 1}));
+  kc.kart = &skin;
+
+  SceneObject& rudder = kart.createChild("Rudder");
+  rudder.transform().setLocalPosition({0, 0.5f, 0.3f});
+  addRenderer(rudder, primitives::torus(0.17f, 0.03f, 24, 8), paint("", {0.1f, 0.1f, 0.1f, 1}));
+  kc.rudder = &rudder;
+
+  SceneObject& plate = kart.createChild("BackNumber");
+  // Facing the way the kart faces: world text reads right from behind it.
+  plate.transform().setLocalPosition({0, 0.15f, -0.97f});
+  addRenderer(plate, primitives::box({0.5f, 0.14f, 0.02f}), paint("", {1, 1, 1, 0.8f}));
+  auto& text = plate.addComponent<TextMesh>();
+  text.text = "KART";
+  text.color = {0.05f, 0.05f, 0.1f, 1};
+  text.lineHeight = 0.1f;
+  kc.backNumber = &plate;
+
+  const MeshPtr tyre = race_assets::wheel(k.wheelRadius, 0.22f);
+  const Vec3 m = k.wheelMount;
+  // Wheels 1 and 2 (entries 0 and 1) are the front pair, driven and steered.
+  const Vec3 mounts[4] = {{-m.x, m.y, m.z}, {m.x, m.y, m.z}, {-m.x, m.y, -m.z}, {m.x, m.y, -m.z}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    SceneObject& mount = kart.createChild("WheelMount_" + std::to_string(i + 1));
+    mount.transform().setLocalPosition(mounts[i]);
+    auto& w = mount.addComponent<WheelCollider>();
+    w.radius = k.wheelRadius;
+    w.suspensionDistance = k.suspensionDistance;
+    w.suspensionStiffness = k.suspensionStiffness;
+    w.dampingCompression = k.dampingCompression;
+    w.dampingRelaxation = k.dampingRelaxation;
+    w.frictionSlip = k.frictionSlip;
+    w.rollInfluence = k.rollInfluence;
+    SceneObject& visual = kart.createChild("Wheel_" + std::to_string(i + 1));
+    visual.transform().setLocalPosition(mounts[i] - Vec3(0, k.suspensionDistance, 0));
+    addRenderer(visual, tyre, paint("wheel0", {1, 1, 1, 1}));
+    kc.wheels[i] = &w;
+    kc.wheelsVisuals[i] = &visual;
+  }
+
+  SceneObject& point = kart.createChild("CameraPoint");
+  point.transform().setLocalPosition({0, 2.3f, -5.5f});
+  parts.cameraPoint = &point;
+
+  kc.engine1 = &addSound(kart, "Engine1", "engine1", true);
+  kc.engine2 = &addSound(kart, "Engine2", "engine2", true);
+  kc.impact = &addSound(kart, "Impact", "impact", false);
+  kc.coin = &addSound(kart, "CoinSound", "coin", false);
+  kc.gasolineAudio = &addSound(kart, "GasolineSound", "gasoline", false);
+  parts.checkpointSound = &addSound(kart, "CheckpointSound", "checkpoint", false);
+  parts.finishSound = &addSound(kart, "FinishSound", "finish", false);
+
+  SceneObject& camera = build.root("Camera");
+  camera.transform().setPosition(point.transform().position());
+  auto& cam = camera.addComponent<Camera>();
+  cam.farClip = 1500;
+  auto& follow = camera.addComponent<CameraFollowController>();
+  follow.maxLength = &point;
+  follow.objectToFollow = &kart;
+
+  SceneObject& health = build.root("Health");
+  parts.health = &health.addComponent<HealthController>();
+  kc.healthController = parts.health;
+}
+
+}  // namespace kart::race_scene

@@ -1,0 +1,44 @@
+#include "scenes/race_scene.h"
+
+#include <memory>
+
+#include "platform/core/world.h"
+#include "race/autopilot.h"
+#include "scenes/race_course.h"
+#include "scenes/race_hud.h"
+#include "scenes/race_kart.h"
+#include "scenes/race_parts.h"
+#include "scenes/race_track.h"
+
+namespace kart {
+
+SceneRecipe raceSceneRecipe() {
+  SceneRecipe recipe;
+  recipe.name = "race";
+  // The parts are handed from stage to stage; the last stage finishes the wiring.
+  auto parts = std::make_shared<RaceParts>();
+  recipe.stages.push_back([parts](SceneBuild& b) {
+    *parts = RaceParts{};
+    race_scene::buildLandscape(b);
+  });
+  recipe.stages.push_back([parts](SceneBuild& b) { race_scene::buildCourse(b, *parts); });
+  recipe.stages.push_back([parts](SceneBuild& b) { race_scene::buildKart(b, *parts); });
+  recipe.stages.push_back([parts](SceneBuild& b) { race_scene::buildHud(b, *parts); });
+  return recipe;
+}
+
+void enableAutopilot(World& world, bool quitWhenOver) {
+  for (std::size_t i = 0; i < world.rootCount(); ++i)
+    if (auto* pilot = world.root(i).getComponent<Autopilot>()) {
+      pilot->quitWhenOver = quitWhenOver;
+      return;
+    }
+  // Kept across scene loads: it drives whenever a race scene with a kart is running.
+  auto root = std::make_unique<SceneObject>("Autopilot");
+  auto& pilot = root->addComponent<Autopilot>();
+  pilot.path = race_track::centreLine().points();
+  pilot.quitWhenOver = quitWhenOver;
+  world.keepAcrossLoads(world.add(std::move(root)));
+}
+
+}  // namespace kart

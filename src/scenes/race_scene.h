@@ -1,0 +1,17 @@
+#pragma once
+// The race scene (build index 1, "race"): a closed course of 15 checkpoints on a landscape, the
+// kart with its camera and health, the pick-ups and the race screen.
+#include "platform/core/scene_registry.h"
+
+namespace kart {
+
+class World;
+
+SceneRecipe raceSceneRecipe();
+
+// Lets the built-in driver race: it drives the kart of every race scene running in this world,
+// now or later. With quitWhenOver the world is asked to quit once the race is over (finished,
+// or ended early), so that a headless run ends with the race.
+void enableAutopilot(World& world, bool quitWhenOver = true);
+
+}  // namespace kart

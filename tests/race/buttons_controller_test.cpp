@@ -1,0 +1,91 @@
+// The on-screen pedals and arrows: which command each control writes, isCan, the pedal look.
+#include "race_fixture.h"
+
+namespace kart::test {
+namespace {
+
+class RaceButtons : public RaceTest {
+ protected:
+  ButtonsController& control(const std::string& name, float xScale = 1) {
+    SceneObject& o = world.createObject(name);
+    o.transform().setLocalScale({xScale, 1, 1});
+    return o.addComponent<ButtonsController>();
+  }
+  void press(ButtonsController& b) { world.deliverPointerDown(b.object(), PointerEvent{}); }
+  void release(ButtonsController& b) { world.deliverPointerUp(b.object(), PointerEvent{}); }
+};
+
+TEST_F(RaceButtons, EachControlWritesItsCommandOnPressAndClearsItOnRelease) {
+  constexpr std::int32_t kV = 7, kH = 3;  // left-over values, to see what a control leaves alone
+  struct Case {
+    const char* name;
+    bool isCan;
+    std::int32_t pressedV, pressedH, releasedV, releasedH;
+  } cases[] = {
+      {"pedal_1", true, -375, kH, 0, kH},   {"arrow_bg1", true, -375, kH, 0, kH},
+      {"pedal_2", true, 375, kH, 0, kH},    {"arrow_bg2", true, 375, kH, 0, kH},
+      {"arrow_bg3", true, kV, 15, kV, 0},   {"arrow_bg4", true, kV, -15, kV, 0},
+      {"pedal_1", false, kV, kH, kV, kH},   {"arrow_bg2", false, kV, kH, kV, kH},
+      {"arrow_bg3", false, kV, 15, kV, 0},  {"arrow_bg4", false, kV, -15, kV, 0},
+      {"pedal_3", true, kV, kH, kV, kH},    {"Button", true, kV, kH, kV, kH},
+  };
+  for (const Case& c : cases) {
+    ButtonsController& b = control(c.name);
+    ButtonsController::isCan = c.isCan;
+    KartController::Vertical = kV;
+    KartController::HorizontalInt = kH;
+    press(b);
+    EXPECT_EQ(KartController::Vertical, c.pressedV) << c.name << " isCan " << c.isCan;
+    EXPECT_EQ(KartController::HorizontalInt, c.pressedH) << c.name << " isCan " << c.isCan;
+    release(b);
+    EXPECT_EQ(KartController::Vertical, c.releasedV) << c.name << " isCan " << c.isCan;
+    EXPECT_EQ(KartController::HorizontalInt, c.releasedH) << c.name << " isCan " << c.isCan;
+  }
+}
+
+TEST_F(RaceButtons, TheLastPressWinsAndAnyReleaseClears) {
+  ButtonsController& forward = control("pedal_2");
+  ButtonsController& reverse = control("pedal_1");
+  press(forward);
+  press(reverse);
+  EXPECT_EQ(KartController::Vertical, -375);
+  release(forward);
+  EXPECT_EQ(KartController::Vertical, 0) << "although the reverse pedal is still held";
+
+  ButtonsController& right = control("arrow_bg3");
+  ButtonsController& left = control("arrow_bg4");
+  press(right);
+  press(left);
+  EXPECT_EQ(KartController::HorizontalInt, -15);
+  release(right);
+  EXPECT_EQ(KartController::HorizontalInt, 0);
+}
+
+TEST_F(RaceButtons, EveryRaceStartsWithThePedalsEnabled) {
+  ButtonsController::isCan = false;
+  control("pedal_2");
+  EXPECT_TRUE(ButtonsController::isCan);
+}
+
+TEST_F(RaceButtons, PedalsTipBackWhilePressedEvenWhenTheyCannotDrive) {
+  for (float xScale : {1.0f, -1.0f}) {
+    ButtonsController& b = control("pedal_2", xScale);
+    SceneObject& picture = world.createObject("picture");
+    picture.transform().setRotation(eulerDegrees(10, 20, 30));
+    b.pedal = &picture;
+    ButtonsController::isCan = false;
+    press(b);
+    const Quat expected = normalizedQuat(-0.4f, 0, 0.02f * xScale, 1);
+    EXPECT_LT(angleBetween(b.transform().rotation(), expected), 0.01f) << xScale;
+    EXPECT_NEAR(angleBetween(b.transform().rotation(), identityRotation()), 43.6f, 0.2f);
+    EXPECT_LT(angleBetween(picture.transform().rotation(), identityRotation()), 0.01f);
+    release(b);
+    EXPECT_LT(angleBetween(b.transform().rotation(), identityRotation()), 0.01f);
+  }
+  ButtonsController& arrow = control("arrow_bg3");
+  press(arrow);
+  EXPECT_LT(angleBetween(arrow.transform().rotation(), identityRotation()), 0.01f) << "arrows have no look";
+}
+
+}  // namespace
+}  // namespace kart::test

@@ -1,0 +1,108 @@
+// The follow camera: the preferred point, pulling in in front of obstacles, the see-through
+// names, the floor height and the inverted report to the hint.
+#include "platform/physics/physics_world.h"
+#include "race/camera_follow_controller.h"
+#include "race_fixture.h"
+
+namespace kart::test {
+namespace {
+
+class RaceFollowCamera : public RaceTest {
+ protected:
+  void SetUp() override {
+    physics = PhysicsWorld::create(world);
+    kartObject = &world.createObject("Kart");
+    kartObject->transform().setPosition({0, 0.5f, 0});
+    point = &kartObject->createChild("CameraPoint");
+    point->transform().setLocalPosition({0, 2, -6});
+    SceneObject& c = world.createObject("Camera");
+    cam = &c.addComponent<Camera>();
+    follow = &c.addComponent<CameraFollowController>();
+    follow->maxLength = point;
+    follow->objectToFollow = kartObject;
+    camera = &c;
+  }
+  ~RaceFollowCamera() override {
+    world.removeHooks(physics.get());
+  }
+  SceneObject& wall(const std::string& name, float z) {
+    SceneObject& w = world.createObject(name);
+    w.transform().setPosition({0, 1, z});
+    w.addComponent<BoxCollider>().size = {10, 4, 0.5f};
+    return w;
+  }
+  Vec3 camPos() const { return camera->transform().position(); }
+
+  std::unique_ptr<PhysicsWorld> physics;
+  SceneObject* kartObject = nullptr;
+  SceneObject* point = nullptr;
+  SceneObject* camera = nullptr;
+  Camera* cam = nullptr;
+  CameraFollowController* follow = nullptr;
+};
+
+TEST_F(RaceFollowCamera, WithAClearViewItSitsOnThePointAndLooksAtTheKart) {
+  cam->useOcclusionCulling = false;
+  step();
+  EXPECT_LT(glm::distance(camPos(), Vec3(0, 2.5f, -6)), 1e-4f);
+  EXPECT_TRUE(cam->useOcclusionCulling);
+  const Vec3 look = glm::normalize(Vec3(0, 0.5f, 0) - camPos());
+  EXPECT_GT(glm::dot(camera->transform().forward(), look), 0.9999f);
+  EXPECT_LT(std::abs(camera->transform().right().y), 1e-4f) << "world up stays up";
+}
+
+TEST_F(RaceFollowCamera, AWallBringsItInStraightBehindTheKartAtThePointsHeight) {
+  SceneObject& w = wall("Barrier", -3);
+  step(2);
+  // The segment from the kart (0, 0.5, 0) to (0, 2.5, -6) meets the wall's face z = -2.75.
+  const float t = 2.75f / 6;
+  const float d = glm::length(Vec3(0, 2, -6) * t);
+  EXPECT_LT(glm::distance(camPos(), Vec3(0, 2.5f, -d)), 0.06f);
+  EXPECT_FALSE(cam->useOcclusionCulling);
+
+  world.destroy(w);
+  step(2);
+  EXPECT_LT(glm::distance(camPos(), Vec3(0, 2.5f, -6)), 1e-4f);
+  EXPECT_TRUE(cam->useOcclusionCulling);
+}
+
+TEST_F(RaceFollowCamera, PickUpsFieldsAndTankPartsDoNotPushItInAndHideWhatIsBehind) {
+  for (const char* name : {"TankCtrl", "WheelCol", "Gasoline", "HealthField"}) {
+    SceneObject& seeThrough = wall(name, -1.5f);
+    SceneObject& behind = wall("Barrier", -4);
+    cam->useOcclusionCulling = false;
+    step(2);
+    EXPECT_LT(glm::distance(camPos(), Vec3(0, 2.5f, -6)), 1e-4f) << name;
+    EXPECT_FALSE(cam->useOcclusionCulling) << name << ": the switch is left alone";
+    world.destroy(seeThrough);
+    world.destroy(behind);
+    step();
+  }
+}
+
+TEST_F(RaceFollowCamera, BelowTwoTenthsItStaysAtThatHeightAndReportsTheKartInverted) {
+  kartObject->transform().setRotation(eulerDegrees(0, 0, 180));  // on its roof: the point is below
+  step();
+  EXPECT_FLOAT_EQ(camPos().y, 0.2f);
+  EXPECT_NEAR(camPos().z, -6, 1e-4f);
+  EXPECT_TRUE(CheckpointHint::isInverted);
+  const Vec3 look = glm::normalize(Vec3(0, 0.5f, 0) - Vec3(0, -1.5f, -6));
+  EXPECT_GT(glm::dot(camera->transform().forward(), look), 0.9999f) << "the look is not redone after the lift";
+
+  kartObject->transform().setRotation(identityRotation());
+  step();
+  EXPECT_FALSE(CheckpointHint::isInverted);
+  struct Case {
+    float pointY;
+    bool inverted;
+  } cases[] = {{-0.29f, false}, {-0.31f, true}, {0, false}};
+  for (const Case& c : cases) {
+    point->transform().setLocalPosition({0, c.pointY, -6});  // the kart stands at 0.5
+    step();
+    EXPECT_EQ(CheckpointHint::isInverted, c.inverted) << c.pointY;
+    EXPECT_GE(camPos().y, 0.2f);
+  }
+}
+
+}  // namespace
+}  // namespace kart::test
