@@ -98,9 +98,10 @@ void HouseAds::show(const std::string& placement, OnFinish onFinish) {
 void HouseAds::buildOverlay(const Advert& ad) {
   auto root = std::make_unique<SceneObject>(kOverlayName);
   root->addComponent<Canvas>().sortOrder = 1000;  // above every scene canvas
-  rect(*root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  auto& backdrop = root->addComponent<UiImage>();
-  backdrop.color = {0.05f, 0.05f, 0.08f, 1};  // catches every press meant for the game
+  SceneObject& backdrop = root->createChild("AdvertBackdrop");
+  rect(backdrop, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  // Covers the whole screen and catches every press meant for the game.
+  backdrop.addComponent<UiImage>().color = {0.05f, 0.05f, 0.08f, 1};
   label(*root, "AdvertTitle", ad.title, {0.5f, 0.6f}, {0, 0}, 56);
   label(*root, kCountdownName, std::to_string(ad.seconds), {0.5f, 0.45f}, {0, 0}, 40);
   if (testMode_) label(*root, kTestLabelName, "TEST", {0, 1}, {120, -50}, 36).color = {1, 0.8f, 0.1f, 1};
