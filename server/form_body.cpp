@@ -52,16 +52,7 @@ Result<FormBody> FormBody::parse(std::string_view body) {
   return Result<FormBody>::success(std::move(form));
 }
 
-std::string FormBody::encode(const std::vector<Field>& fields) {
-  std::string out;
-  for (const auto& [name, value] : fields) {
-    if (!out.empty()) out.push_back('&');
-    appendFormEscaped(out, name);
-    out.push_back('=');
-    appendFormEscaped(out, value);
-  }
-  return out;
-}
+std::string FormBody::encode(const std::vector<Field>& fields) { return encodeFormFields(fields); }
 
 std::size_t FormBody::count(std::string_view name) const {
   std::size_t n = 0;

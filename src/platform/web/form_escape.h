@@ -35,4 +35,17 @@ inline void appendFormEscaped(std::string& out, std::string_view in) {
   }
 }
 
+// name=value pairs joined by '&', each side escaped as above. Fields: a range of string pairs.
+template <class Fields>
+std::string encodeFormFields(const Fields& fields) {
+  std::string out;
+  for (const auto& [name, value] : fields) {
+    if (!out.empty()) out.push_back('&');
+    appendFormEscaped(out, name);
+    out.push_back('=');
+    appendFormEscaped(out, value);
+  }
+  return out;
+}
+
 }  // namespace kart

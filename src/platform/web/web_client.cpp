@@ -32,16 +32,7 @@ std::string unescape(std::string_view in) {
 
 }  // namespace
 
-std::string encodeForm(const FormFields& fields) {
-  std::string out;
-  for (const auto& [name, value] : fields) {
-    if (!out.empty()) out.push_back('&');
-    appendFormEscaped(out, name);
-    out.push_back('=');
-    appendFormEscaped(out, value);
-  }
-  return out;
-}
+std::string encodeForm(const FormFields& fields) { return encodeFormFields(fields); }
 
 std::vector<std::pair<std::string, std::string>> decodeForm(std::string_view body) {
   std::vector<std::pair<std::string, std::string>> fields;
