@@ -24,7 +24,7 @@ namespace kart {
 namespace {
 
 // The demo scene has 5 meshes, a terrain and 23 UI elements of its own.
-static DemoOptions kBenchScene{getenv("NM") ? atoi(getenv("NM")) : 194, getenv("NU") ? atoi(getenv("NU")) : 37};
+constexpr DemoOptions kBenchScene{194, 37};
 
 struct Session {
   SceneRegistry registry;
@@ -57,6 +57,7 @@ void BM_Frame1280x720_200Meshes_60Ui(benchmark::State& state) {
   FrameStats f = s.window->renderer().stats();
   state.counters["meshes_drawn"] = f.meshesDrawn;
   state.counters["meshes_culled"] = f.meshesCulled;
+  state.counters["mesh_draw_calls"] = f.meshDrawCalls;
   state.counters["ui_draw_calls"] = f.uiDrawCalls;
 }
 BENCHMARK(BM_Frame1280x720_200Meshes_60Ui)->Unit(benchmark::kMillisecond)->MinTime(2.0);

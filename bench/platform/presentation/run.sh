@@ -3,7 +3,9 @@
 #   frame time at 1280x720 with 200 meshes and 60 UI elements   (target <= 6 ms)
 #   launch to the first drawn frame                              (target <= 0.3 s)
 #   peak resident memory over 300 frames                         (target <= 150 MB)
-# Usage: bench/platform/presentation/run.sh BUILD_DIR     Env: RUNS (5)
+# Usage: bench/platform/presentation/run.sh BUILD_DIR
+# Env:   RUNS (5); CPUS, e.g. 2-5, pins the runs to those cores (software rendering is sensitive
+#        to whatever else the machine is doing)
 set -euo pipefail
 
 BENCH="${1:-}/bench/platform/presentation/bench_presentation"
@@ -14,18 +16,21 @@ fi
 RUNS="${RUNS:-5}"
 export SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 
+PIN=()
+if [ -n "${CPUS:-}" ]; then PIN=(taskset -c "$CPUS"); fi
+
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
-frame=$("$BENCH" --benchmark_repetitions="$RUNS" --benchmark_report_aggregates_only=true 2>/dev/null |
+frame=$("${PIN[@]}" "$BENCH" --benchmark_repetitions="$RUNS" --benchmark_report_aggregates_only=true 2>/dev/null |
   awk '/_median/ {print $2}')
 echo "frame time 1280x720, 200 meshes, 60 UI: median ${frame} ms (target <= 6)"
 
 first=$(for _ in $(seq "$RUNS"); do
   t0=$(date +%s%N)
-  t1=$("$BENCH" --first-frame)
+  t1=$("${PIN[@]}" "$BENCH" --first-frame)
   echo $(( (t1 - t0) / 1000000 ))
 done | median)
 echo "launch to first frame: median ${first} ms (target <= 300)"
 
-peak=$(for _ in $(seq "$RUNS"); do "$BENCH" --peak-memory 300; done | median)
+peak=$(for _ in $(seq "$RUNS"); do "${PIN[@]}" "$BENCH" --peak-memory 300; done | median)
 echo "peak memory: median $(( peak / 1024 )) MB (target <= 150)"

@@ -3,11 +3,6 @@
 // volume, pitch, loop). The OpenAL backend plays them; the null backend keeps their state
 // honest without a sound card (one-shots finish after their length).
 #include <functional>
-#include <map>
-#include <string>
-
-#include "platform/core/component.h"
-#include "platform/core/ref.h"
 
 namespace kart {
 
@@ -19,23 +14,6 @@ class AudioBackend {
   virtual ~AudioBackend() = default;
   virtual void update(World& world, double dt) = 0;
   virtual bool silent() const = 0;
-};
-
-class NullAudio : public AudioBackend {
- public:
-  void update(World& world, double dt) override;
-  bool silent() const override { return true; }
-  int starts = 0;  // sounds begun, for tests
-
- private:
-  struct Voice {
-    Ref<Component> source;
-    int plays = 0;
-    double remaining = 0;
-  };
-  double clipSeconds(const std::string& clip);
-  std::map<const AudioSource*, Voice> voices_;
-  std::map<std::string, double> lengths_;
 };
 
 // Calls fn for every AudioSource that is enabled on an active object.

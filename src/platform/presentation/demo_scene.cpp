@@ -80,7 +80,7 @@ void buildWorld(SceneBuild& b, const DemoOptions& o) {
   look.environment.fogDensity = 0.02f;
 
   SceneObject& world = b.root("World");
-  meshObject(world, "Ground", primitives::plane(80, 80, 4), "grass", Vec3(0, 0, 10));
+  meshObject(world, "Ground", primitives::plane(80, 80, 16), "grass", Vec3(0, 0, 10));
   SceneObject& hero = meshObject(world, kDemoHero, primitives::box(Vec3(2.2f, 1.6f, 2.2f)), "kart0", Vec3(0, 0.8f, 0));
   hero.transform().setLocalRotation(eulerDegrees(0, 25, 0));
   SceneObject& plate = hero.createChild("Plate");
@@ -95,10 +95,12 @@ void buildWorld(SceneBuild& b, const DemoOptions& o) {
   SceneObject& ring = meshObject(world, "Ring", primitives::torus(0.8f, 0.2f), "metal", Vec3(-3.5f, 2.6f, 4));
   ring.transform().setLocalRotation(eulerDegrees(70, 0, 0));
   ring.getComponent<MeshRenderer>()->material.setColor("_EmissionColor", Color{0.35f, 0.25f, 0, 1});
+  // Scenery shares its meshes, as a track's cones and barriers do.
+  const MeshPtr fillers[] = {primitives::box(Vec3(0.8f)), primitives::sphere(0.45f, 12, 8), primitives::cylinder(0.4f, 0.9f, 12)};
   for (int i = 0; i < o.extraMeshes; ++i) {
     int row = i / 20, col = i % 20;
-    MeshPtr m = i % 3 == 0 ? primitives::box(Vec3(0.8f)) : i % 3 == 1 ? primitives::sphere(0.45f, 16, 10) : primitives::cylinder(0.4f, 0.9f, 16);
-    meshObject(world, "Filler", m, i % 2 ? "asphalt" : "kart1", Vec3(-9.5f + static_cast<float>(col), 0.5f, 6.0f + 1.5f * static_cast<float>(row)));
+    meshObject(world, "Filler", fillers[i % 3], i % 2 ? "asphalt" : "kart1",
+               Vec3(-9.5f + static_cast<float>(col), 0.5f, 6.0f + 1.5f * static_cast<float>(row)));
   }
   SceneObject& terrain = world.createChild("Hills");
   terrain.transform().setLocalPosition(Vec3(-60, 0, 25));

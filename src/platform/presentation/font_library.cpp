@@ -3,9 +3,8 @@
 #include <stb_truetype.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace kart {
@@ -74,10 +73,17 @@ int FontLibrary::loadSystemFonts() {
 }
 
 bool FontLibrary::addFontFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  // One read of the whole file: the CJK face is several megabytes and start-up time counts.
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
   auto face = std::make_unique<Face>();
-  face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::fseek(f, 0, SEEK_END);
+  long size = std::ftell(f);
+  std::fseek(f, 0, SEEK_SET);
+  face->data.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+  std::size_t got = face->data.empty() ? 0 : std::fread(face->data.data(), 1, face->data.size(), f);
+  std::fclose(f);
+  if (got != face->data.size() || face->data.empty()) return false;
   int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) return false;
   faces_.push_back(std::move(face));

@@ -44,6 +44,8 @@ namespace kart::gl {
   X(void, EnableVertexAttribArray, (GLuint index)) \
   X(void, VertexAttribPointer, (GLuint index, GLint size, GLenum type, GLboolean norm, GLsizei stride, const void* offset)) \
   X(void, DrawElements, (GLenum mode, GLsizei count, GLenum type, const void* offset)) \
+  X(void, DrawElementsInstanced, (GLenum mode, GLsizei count, GLenum type, const void* offset, GLsizei instances)) \
+  X(void, VertexAttribDivisor, (GLuint index, GLuint divisor)) \
   X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count)) \
   X(GLuint, CreateShader, (GLenum type)) \
   X(void, ShaderSource, (GLuint s, GLsizei n, const GLchar* const* src, const GLint* len)) \

@@ -1,8 +1,6 @@
 #include "platform/presentation/gl_renderer.h"
 
 #include <cstring>
-#include <cstdlib>
-#include <string>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -31,6 +29,8 @@ struct GlRenderer::Impl {
   UiLayout layout;
   GLuint fbo = 0, colour = 0, depth = 0;
   RenderSize size;
+  bool windowHasDepth = false;
+  bool direct = false;  // the last frame went straight into the window
   bool haveFrame = false;
   int frames = 0;
   double seconds = 0;
@@ -69,7 +69,7 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer() = default;
 GlRenderer::~GlRenderer() = default;
 
-std::unique_ptr<GlRenderer> GlRenderer::create(void* (*getProcAddress)(const char*)) {
+std::unique_ptr<GlRenderer> GlRenderer::create(void* (*getProcAddress)(const char*), bool windowHasDepth) {
   const char* missing = nullptr;
   if (!gl::load(getProcAddress, &missing)) {
     logLine("render", std::string("the GL context lacks ") + (missing ? missing : "functions"));
@@ -77,6 +77,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(void* (*getProcAddress)(const cha
   }
   std::unique_ptr<GlRenderer> r(new GlRenderer());
   r->impl_ = std::make_unique<Impl>();
+  r->impl_->windowHasDepth = windowHasDepth;
   if (r->impl_->fonts.loadSystemFonts() == 0)
     logLine("render", "no system font found (install fonts-dejavu-core); texts are not drawn");
   if (!r->impl_->scene.init() || !r->impl_->ui.init()) return nullptr;
@@ -87,22 +88,30 @@ void GlRenderer::render(const World& world, RenderSize render, RenderSize window
   Impl& m = *impl_;
   if (render.width <= 0 || render.height <= 0) return;
   m.seconds += dt;
-  m.resize(render);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+  // Drawing straight into the window saves a full-screen copy, which a software rasteriser
+  // feels; a lower render resolution needs its own target, scaled up at the end.
+  m.direct = render == window && m.windowHasDepth;
+  if (m.direct) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    m.size = render;
+  } else {
+    m.resize(render);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+  }
   gl::Viewport(0, 0, render.width, render.height);
   m.list.gather(world);
   Vec2 size(static_cast<float>(render.width), static_cast<float>(render.height));
-  static const char* skip = getenv("KART_SKIP"); std::string sk = skip ? skip : "";
-  if (sk.find("scene") == std::string::npos) m.scene.draw(m.list, size, static_cast<float>(dt)); else { gl::Clear(GL_COLOR_BUFFER_BIT|GL_DEPTH_BUFFER_BIT); }
+  m.scene.draw(m.list, size, static_cast<float>(dt));
   m.layout.build(world, size);
-  if (sk.find("ui") == std::string::npos) m.ui.draw(m.layout, m.seconds);
-  // Scale the frame to the window.
-  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
-  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  gl::Viewport(0, 0, window.width, window.height);
-  if (sk.find("blit") == std::string::npos) gl::BlitFramebuffer(0, 0, render.width, render.height, 0, 0, window.width, window.height, GL_COLOR_BUFFER_BIT,
-                      render == window ? GL_NEAREST : GL_LINEAR);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  m.ui.draw(m.layout, m.seconds);
+  if (!m.direct) {
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl::Viewport(0, 0, window.width, window.height);
+    gl::BlitFramebuffer(0, 0, render.width, render.height, 0, 0, window.width, window.height, GL_COLOR_BUFFER_BIT,
+                        GL_LINEAR);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
   m.haveFrame = true;
   // Buffers of meshes that went away are freed now and then, not every frame.
   if (++m.frames % 120 == 0) m.meshes.collect();
@@ -112,7 +121,7 @@ bool GlRenderer::readFrame(Image& out) {
   Impl& m = *impl_;
   if (!m.haveFrame) return false;
   out = Image(m.size.width, m.size.height);
-  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.direct ? 0 : m.fbo);  // the window's back buffer, before the swap
   gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
   gl::ReadPixels(0, 0, m.size.width, m.size.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
   gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -132,7 +141,7 @@ bool GlRenderer::readFrame(Image& out) {
 
 FrameStats GlRenderer::stats() const {
   const SceneStats& s = impl_->scene.stats();
-  return FrameStats{s.drawn, s.culled, s.particles, impl_->ui.drawCalls()};
+  return FrameStats{s.drawn, s.culled, s.drawCalls, s.particles, impl_->ui.drawCalls()};
 }
 
 void GlRenderer::finish() { gl::Finish(); }

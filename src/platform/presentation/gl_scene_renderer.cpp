@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cmath>
 
 #include "platform/core/scene_object.h"
@@ -14,21 +15,37 @@ namespace kart {
 
 namespace {
 
+// Lighting and fog are worked out per vertex: on a software rasteriser the per-pixel cost is
+// what limits the frame, and flat kart-scale surfaces look the same either way. Meshes are
+// drawn instanced: each instance brings its matrices and material colours.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uNormalMat;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec3 iEmission;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 out vec2 vUv;
+out vec3 vTint;
+out vec3 vEmission;
+out vec2 vFogAlpha;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = mat3(uNormalMat) * aNormal;
-  vUv = aUv;
+  vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
+  vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+  vTint = iColor.rgb * (uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0));
+  vEmission = iEmission;
+  vFogAlpha = vec2(fogFactor(w.xyz), iColor.a);
+  vUv = vec2(aUv.x, 1.0 - aUv.y);
   gl_Position = uViewProj * w;
 }
 )";
@@ -36,31 +53,24 @@ void main() {
 // Fog is exponential squared in the distance from the camera, as mainstream engines default to.
 const char* kFog = R"(
 uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
 uniform float uFogDensity;
-vec3 applyFog(vec3 c, vec3 world) {
+float fogFactor(vec3 world) {
   float d = uFogDensity * length(world - uCameraPos);
-  return mix(uFogColor, c, clamp(exp(-d * d), 0.0, 1.0));
+  return clamp(exp(-d * d), 0.0, 1.0);
 }
 )";
 
 const char* kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
+in vec3 vTint;
+in vec3 vEmission;
+in vec2 vFogAlpha;
 out vec4 fragColor;
 uniform sampler2D uTex;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform vec3 uFogColor;
 void main() {
-  vec4 albedo = texture(uTex, vec2(vUv.x, 1.0 - vUv.y)) * uColor;
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, -uLightDir), 0.0);
-  vec3 c = albedo.rgb * (uAmbient + uLightColor * diffuse) + uEmission;
-  fragColor = vec4(applyFog(c, vWorld), albedo.a);
+  vec4 t = texture(uTex, vUv);
+  fragColor = vec4(mix(uFogColor, t.rgb * vTint + vEmission, vFogAlpha.x), t.a * vFogAlpha.y);
 }
 )";
 
@@ -69,65 +79,54 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
-out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
+out float vFog;
 void main() {
-  vWorld = aPos;
   vUv = aUv;
   vColor = aColor;
+  vFog = fogFactor(aPos);
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
 const char* kUnlitFragment = R"(
-in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
+in float vFog;
 out vec4 fragColor;
 uniform sampler2D uTex;
 uniform int uCoverage;
+uniform vec3 uFogColor;
 void main() {
   vec4 t = texture(uTex, vUv);
   if (uCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
   vec4 c = t * vColor;
   if (c.a < 0.004) discard;
-  fragColor = vec4(applyFog(c.rgb, vWorld), c.a);
+  fragColor = vec4(mix(uFogColor, c.rgb, vFog), c.a);
 }
 )";
 
+// The sky picture already holds the sun and the haze at the horizon: one lookup a pixel.
 const char* kSkyVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uProjRot;
-out vec3 vDir;
 out vec2 vUv;
 void main() {
-  vDir = aPos;
   vUv = aUv;
   gl_Position = (uProjRot * vec4(aPos, 1.0)).xyww;
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec3 vDir;
 in vec2 vUv;
 out vec4 fragColor;
 uniform sampler2D uSky;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uFogColor;
-uniform float uFogHorizon;
 void main() {
-  vec3 d = normalize(vDir);
-  vec3 c = texture(uSky, vUv).rgb;
-  float s = max(dot(d, uSunDir), 0.0);
-  c += uSunColor * (pow(s, 900.0) * 3.0 + pow(s, 12.0) * 0.25);
-  c = mix(c, uFogColor, uFogHorizon * (1.0 - smoothstep(0.0, 0.3, abs(d.y))));
-  fragColor = vec4(c, 1.0);
+  fragColor = vec4(texture(uSky, vUv).rgb, 1.0);
 }
 )";
-
 Vec3 rgb(Color c) { return Vec3(c.r, c.g, c.b); }
 
 }  // namespace
@@ -148,19 +147,26 @@ struct GlSceneRenderer::Frame {
 GlSceneRenderer::GlSceneRenderer(GlTextureCache& textures, GlMeshCache& meshes, GlGlyphPages& glyphs)
     : textures_(textures), meshes_(meshes), glyphs_(glyphs) {}
 
+GlSceneRenderer::~GlSceneRenderer() {
+  if (instanceBuffer_) gl::DeleteBuffers(1, &instanceBuffer_);
+  for (auto& [name, sky] : skies_)
+    if (sky.texture) gl::DeleteTextures(1, &sky.texture);
+}
+
 bool GlSceneRenderer::init() {
   std::string fog = kFog;
-  bool ok = lit_.build("lit", kLitVertex, fog + kLitFragment) && unlit_.build("unlit", kUnlitVertex, fog + kUnlitFragment) &&
+  bool ok = lit_.build("lit", fog + kLitVertex, kLitFragment) && unlit_.build("unlit", fog + kUnlitVertex, kUnlitFragment) &&
             sky_.build("sky", kSkyVertex, kSkyFragment);
   batch_ = std::make_unique<GlBatch>(std::initializer_list<int>{3, 2, 4});
+  gl::GenBuffers(1, &instanceBuffer_);
   skyDome_ = primitives::sphere(1.0f, 32, 16);
   return ok;
 }
 
 void GlSceneRenderer::setLighting(GlShader& s, const Frame& f) {
   s.set("uViewProj", view_.viewProjection);
-  s.set("uCameraPos", view_.position);
   s.set("uFogColor", f.fogColor);
+  s.set("uCameraPos", view_.position);
   s.set("uFogDensity", f.fogDensity);
 }
 
@@ -190,7 +196,6 @@ void GlSceneRenderer::draw(const RenderList& list, Vec2 size, float dt) {
       clear = f.env->fogColor;
     }
   }
-  static const char* skip = getenv("KART_SKIP"); std::string sk = skip ? skip : "";
   gl::ClearColor(clear.r, clear.g, clear.b, 1);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   particles_.step(dt);
@@ -213,16 +218,16 @@ void GlSceneRenderer::draw(const RenderList& list, Vec2 size, float dt) {
   gl::CullFace(GL_BACK);
   gl::Disable(GL_BLEND);
   gl::DepthMask(GL_TRUE);
-  if (sk.find("mesh") == std::string::npos) drawMeshes(list, f, false);
-  if (f.env && !f.env->skybox.empty() && sk.find("sky") == std::string::npos) drawSky(f);
+  drawMeshes(list, f, false);
+  if (f.env && !f.env->skybox.empty()) drawSky(f);
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl::DepthMask(GL_FALSE);
   drawMeshes(list, f, true);
   gl::Disable(GL_CULL_FACE);
   for (ParticleSystem* p : list.particles) particles_.observe(*p, p->transform().position());
-  if (sk.find("quads") == std::string::npos) drawWorldQuads(list, f);
-  if (sk.find("parts") == std::string::npos) drawParticles(f);
+  drawWorldQuads(list, f);
+  drawParticles(f);
   gl::DepthMask(GL_TRUE);
   gl::Disable(GL_DEPTH_TEST);
   gl::Disable(GL_BLEND);
@@ -231,14 +236,18 @@ void GlSceneRenderer::draw(const RenderList& list, Vec2 size, float dt) {
 void GlSceneRenderer::drawMeshes(const RenderList& list, Frame& f, bool transparent) {
   struct Item {
     const GpuMesh* gpu;
+    GLuint texture;
+    const Transform* transform;
     Mat4 model;
-    const Material* material;
+    Color color;
+    Color emission;
     float distance;
   };
   std::vector<Item> items;
   auto add = [&](const MeshPtr& mesh, const Transform& t, const Material& m) {
-    Color main = m.colors.count("_Color") ? m.colors.at("_Color") : m.color;
-    if ((main.a < 0.999f) != transparent) return;
+    auto main = m.colors.find("_Color");  // the platform name of the main colour, if a script set it
+    Color colour = main == m.colors.end() ? m.color : main->second;
+    if ((colour.a < 0.999f) != transparent) return;
     const GpuMesh& gpu = meshes_.get(mesh);
     if (gpu.indexCount == 0) return;
     Mat4 model = t.localToWorld();
@@ -248,16 +257,53 @@ void GlSceneRenderer::drawMeshes(const RenderList& list, Frame& f, bool transpar
       ++stats_.culled;
       return;
     }
-    items.push_back({&gpu, model, &m, glm::length(centre - view_.position)});
+    items.push_back({&gpu, textures_.surface(m.mainTexture), &t, model, colour, m.getColor("_EmissionColor"),
+                     glm::length(centre - view_.position)});
   };
   for (const MeshRenderer* r : list.meshes) add(r->mesh, r->transform(), r->material);
   for (const Terrain* t : list.terrains) add(terrainMesh(*t), t->transform(), t->material);
   if (items.empty()) return;
-  if (transparent)
+  if (transparent) {
+    // Far to near, one at a time, so that blending comes out right.
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
-  else
-    // Near to far: hidden pixels then fail the depth test before any shading.
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+  } else {
+    // Instances of one mesh and texture go together, nearest first; groups by their nearest
+    // instance, so that hidden pixels mostly fail the depth test before any shading.
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+      return a.gpu != b.gpu ? a.gpu < b.gpu : a.texture != b.texture ? a.texture < b.texture : a.distance < b.distance;
+    });
+  }
+  struct Group {
+    std::size_t first, count;
+    float nearest;
+  };
+  std::vector<Group> groups;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    bool same = !groups.empty() && !transparent && items[i].gpu == items[i - 1].gpu && items[i].texture == items[i - 1].texture;
+    if (same) ++groups.back().count;
+    else groups.push_back({i, 1, items[i].distance});
+  }
+  if (!transparent)
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+
+  instances_.clear();
+  instances_.reserve(items.size() * kInstanceFloats);
+  for (const Group& g : groups)
+    for (std::size_t i = g.first; i < g.first + g.count; ++i) {
+      const Item& it = items[i];
+      glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(it.model)));
+      const float* m = &it.model[0][0];
+      instances_.insert(instances_.end(), m, m + 16);
+      for (int c = 0; c < 3; ++c) instances_.insert(instances_.end(), {n[c][0], n[c][1], n[c][2]});
+      instances_.insert(instances_.end(), {it.color.r, it.color.g, it.color.b, it.color.a, it.emission.r, it.emission.g, it.emission.b});
+    }
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  std::size_t bytes = instances_.size() * sizeof(float);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
 
   lit_.use();
   setLighting(lit_, f);
@@ -266,45 +312,59 @@ void GlSceneRenderer::drawMeshes(const RenderList& list, Frame& f, bool transpar
   lit_.set("uAmbient", f.ambient);
   lit_.set("uTex", 0);
   gl::ActiveTexture(GL_TEXTURE0);
-  const std::string* bound = nullptr;
-  for (const Item& it : items) {
-    const Material& m = *it.material;
-    if (!bound || *bound != m.mainTexture) {
-      gl::BindTexture(GL_TEXTURE_2D, textures_.surface(m.mainTexture));
-      bound = &m.mainTexture;
+  GLuint bound = 0;
+  std::size_t offset = 0;  // in instances
+  for (const Group& g : groups) {
+    const Item& first = items[g.first];
+    if (first.texture != bound) gl::BindTexture(GL_TEXTURE_2D, bound = first.texture);
+    gl::BindVertexArray(first.gpu->vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    constexpr GLsizei stride = kInstanceFloats * sizeof(float);
+    const int sizes[] = {4, 4, 4, 4, 3, 3, 3, 4, 3};
+    std::size_t at = offset * kInstanceFloats;
+    for (GLuint a = 0; a < 9; ++a) {
+      gl::EnableVertexAttribArray(3 + a);
+      gl::VertexAttribPointer(3 + a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(at * sizeof(float)));
+      gl::VertexAttribDivisor(3 + a, 1);
+      at += static_cast<std::size_t>(sizes[a]);
     }
-    Color main = m.colors.count("_Color") ? m.colors.at("_Color") : m.color;
-    Color emission = m.getColor("_EmissionColor");
-    lit_.set("uModel", it.model);
-    lit_.set("uNormalMat", Mat4(glm::transpose(glm::inverse(glm::mat3(it.model)))));
-    lit_.set("uColor", Vec4(main.r, main.g, main.b, main.a));
-    lit_.set("uEmission", rgb(emission));
-    gl::BindVertexArray(it.gpu->vao);
-    gl::DrawElements(GL_TRIANGLES, it.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawn;
+    gl::DrawElementsInstanced(GL_TRIANGLES, first.gpu->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
+    offset += g.count;
+    stats_.drawn += static_cast<int>(g.count);
+    ++stats_.drawCalls;
   }
   gl::BindVertexArray(0);
 }
 
 void GlSceneRenderer::drawSky(const Frame& f) {
   const std::string& name = f.env->skybox;
-  auto it = skyTextures_.find(name);
-  if (it == skyTextures_.end())
-    it = skyTextures_.emplace(name, GlTextureCache::upload(ProceduralSky::image(ProceduralSky::look(name)), false)).first;
   SkyLook look = ProceduralSky::look(name);
+  SkyEntry& sky = skies_[name];
+  if (sky.base.width == 0) sky.base = ProceduralSky::image(look);
+  // The sun's place and the haze change rarely; the picture is repainted when they do (the
+  // direction to a tenth of a degree or so).
+  bool sun = f.lightColor != Vec3(0.0f);
+  Vec3 toSun = -f.lightDir;
+  float haze = f.env->fog ? 0.6f : 0.0f;
+  char key[160];
+  std::snprintf(key, sizeof key, "%d %.3f %.3f %.3f %.2f %.2f %.2f %.2f", sun, toSun.x, toSun.y, toSun.z, f.fogColor.x,
+                f.fogColor.y, f.fogColor.z, haze);
+  if (sky.key != key || !sky.texture) {
+    Image painted = sky.base;
+    ProceduralSky::addSunAndHaze(painted, look, sun, toSun, f.fogColor, haze);
+    if (sky.texture) gl::DeleteTextures(1, &sky.texture);
+    sky.texture = GlTextureCache::upload(painted, false, false);
+    sky.key = key;
+  }
   Mat4 rot = view_.view;
   rot[3] = Vec4(0, 0, 0, 1);
   gl::Disable(GL_CULL_FACE);
   gl::DepthMask(GL_FALSE);
   sky_.use();
   sky_.set("uProjRot", view_.projection * rot);
-  sky_.set("uSunDir", -f.lightDir);
-  sky_.set("uSunColor", f.lightColor == Vec3(0.0f) ? Vec3(0.0f) : look.sun);
-  sky_.set("uFogColor", f.fogColor);
-  sky_.set("uFogHorizon", f.env->fog ? 0.6f : 0.0f);
   sky_.set("uSky", 0);
   gl::ActiveTexture(GL_TEXTURE0);
-  gl::BindTexture(GL_TEXTURE_2D, it->second);
+  gl::BindTexture(GL_TEXTURE_2D, sky.texture);
   const GpuMesh& dome = meshes_.get(skyDome_);
   gl::BindVertexArray(dome.vao);
   gl::DrawElements(GL_TRIANGLES, dome.indexCount, GL_UNSIGNED_INT, nullptr);

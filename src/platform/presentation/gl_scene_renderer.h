@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/presentation/gl_batch.h"
 #include "platform/presentation/gl_glyph_pages.h"
@@ -18,6 +19,7 @@ namespace kart {
 
 struct SceneStats {
   int drawn = 0;   // meshes and terrains drawn
+  int drawCalls = 0;  // instanced draws they took
   int culled = 0;  // left out by the frustum test
   int particles = 0;
 };
@@ -25,6 +27,9 @@ struct SceneStats {
 class GlSceneRenderer {
  public:
   GlSceneRenderer(GlTextureCache& textures, GlMeshCache& meshes, GlGlyphPages& glyphs);
+  ~GlSceneRenderer();
+  GlSceneRenderer(const GlSceneRenderer&) = delete;
+  GlSceneRenderer& operator=(const GlSceneRenderer&) = delete;
   bool init();
   // Draws into the bound framebuffer of this size; `dt` advances the particles.
   void draw(const RenderList& list, Vec2 size, float dt);
@@ -46,7 +51,12 @@ class GlSceneRenderer {
   GlShader lit_, unlit_, sky_;
   std::unique_ptr<GlBatch> batch_;
   MeshPtr skyDome_;
-  std::map<std::string, GLuint> skyTextures_;
+  struct SkyEntry {
+    Image base;       // gradient and clouds, made once per look
+    std::string key;  // the sun and haze painted into `texture`
+    GLuint texture = 0;
+  };
+  std::map<std::string, SkyEntry> skies_;
   struct TerrainEntry {
     std::weak_ptr<const TerrainData> data;
     int stride = 0;
@@ -54,6 +64,10 @@ class GlSceneRenderer {
   };
   std::map<const Terrain*, TerrainEntry> terrains_;
   ParticleSim particles_;
+  static constexpr int kInstanceFloats = 32;  // model matrix, normal matrix, colour, emission
+  GLuint instanceBuffer_ = 0;
+  std::size_t instanceCapacity_ = 0;
+  std::vector<float> instances_;
   CameraView view_;
   SceneStats stats_;
 };

@@ -11,17 +11,18 @@ GlTextureCache::~GlTextureCache() {
   for (auto& [name, t] : sprites_) gl::DeleteTextures(1, &t);
 }
 
-GLuint GlTextureCache::upload(const Image& image, bool repeat) {
+GLuint GlTextureCache::upload(const Image& image, bool repeat, bool mipmaps) {
   GLuint t = 0;
   gl::GenTextures(1, &t);
   gl::BindTexture(GL_TEXTURE_2D, t);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-  gl::GenerateMipmap(GL_TEXTURE_2D);
+  if (mipmaps) gl::GenerateMipmap(GL_TEXTURE_2D);
   GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  // Nearest mip level: trilinear filtering costs a software rasteriser dearly for little gain.
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   return t;
 }

@@ -20,8 +20,8 @@ class GlTextureCache {
   // UI and world pictures are clamped at their edges.
   GLuint sprite(const std::string& name);
   GLuint white() { return surface("white"); }
-  // Uploads a picture (mipmapped) and returns the new texture.
-  static GLuint upload(const Image& image, bool repeat);
+  // Uploads a picture and returns the new texture.
+  static GLuint upload(const Image& image, bool repeat, bool mipmaps = true);
 
  private:
   std::unordered_map<std::string, GLuint> surfaces_;

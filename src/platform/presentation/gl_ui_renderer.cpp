@@ -18,40 +18,39 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aLocal;
-layout(location = 4) in vec2 aFill;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vLocal;
-out vec2 vFill;
 void main() {
   vUv = aUv;
   vColor = aColor;
   vLocal = aLocal;
-  vFill = aFill;
   gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 // Fills cut the picture in its own 0..1 square: horizontal from the left, vertical from the
-// bottom, radial clockwise from the bottom (the mainstream defaults).
+// bottom, radial clockwise from the bottom (the mainstream defaults). The fill is a uniform, not
+// a vertex value, so that the common unfilled pictures never pay for the angle on a software
+// rasteriser (which runs every branch that any pixel of a block takes).
 const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
-in vec2 vFill;
 out vec4 fragColor;
 uniform sampler2D uTex;
 uniform int uCoverage;
+uniform int uFill;
+uniform float uFillAmount;
 void main() {
-  int mode = int(vFill.x + 0.5);
-  if (mode == 1 && vLocal.x > vFill.y) discard;
-  if (mode == 2 && vLocal.y > vFill.y) discard;
-  if (mode == 3) {
+  if (uFill == 1 && vLocal.x > uFillAmount) discard;
+  if (uFill == 2 && vLocal.y > uFillAmount) discard;
+  if (uFill == 3) {
     vec2 d = vLocal - 0.5;
     float a = atan(-d.x, -d.y) / 6.2831853;
     if (a < 0.0) a += 1.0;
-    if (a > vFill.y) discard;
+    if (a > uFillAmount) discard;
   }
   vec4 t = texture(uTex, vUv);
   if (uCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
@@ -64,7 +63,7 @@ Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b
 }  // namespace
 
 bool GlUiRenderer::init() {
-  batch_ = std::make_unique<GlBatch>(std::initializer_list<int>{2, 2, 4, 2, 2});
+  batch_ = std::make_unique<GlBatch>(std::initializer_list<int>{2, 2, 4, 2});
   return shader_.build("ui", kVertex, kFragment);
 }
 
@@ -74,19 +73,23 @@ void GlUiRenderer::flush() {
   ++drawCalls_;
 }
 
-void GlUiRenderer::bind(GLuint texture, bool coverage) {
-  if (texture == bound_ && coverage == coverage_) return;
+void GlUiRenderer::bind(GLuint texture, bool coverage, Fill fill, float amount) {
+  if (texture == bound_ && coverage == coverage_ && fill == fill_ && (fill == Fill::None || amount == fillAmount_)) return;
   flush();
+  if (texture != bound_) gl::BindTexture(GL_TEXTURE_2D, texture);
+  if (coverage != coverage_) shader_.set("uCoverage", coverage ? 1 : 0);
+  if (fill != fill_) shader_.set("uFill", static_cast<int>(fill));
+  if (amount != fillAmount_) shader_.set("uFillAmount", amount);
   bound_ = texture;
   coverage_ = coverage;
-  gl::BindTexture(GL_TEXTURE_2D, texture);
-  shader_.set("uCoverage", coverage ? 1 : 0);
+  fill_ = fill;
+  fillAmount_ = amount;
 }
 
-void GlUiRenderer::image(const UiNode& n, Vec2 lo, Vec2 hi, Color c, Fill fill, float amount) {
+void GlUiRenderer::image(const UiNode& n, Vec2 lo, Vec2 hi, Color c) {
   auto v = [&](float x, float y, float u, float w, float lx, float ly) {
     Vec2 p(n.toScreen * glm::vec3(x, y, 1));
-    return std::array<float, 12>{p.x, p.y, u, w, c.r, c.g, c.b, c.a, lx, ly, static_cast<float>(fill), amount};
+    return std::array<float, 10>{p.x, p.y, u, w, c.r, c.g, c.b, c.a, lx, ly};
   };
   batch_->quad(v(lo.x, lo.y, 0, 1, 0, 0), v(hi.x, lo.y, 1, 1, 1, 0), v(hi.x, hi.y, 1, 0, 1, 1), v(lo.x, hi.y, 0, 0, 0, 1));
 }
@@ -107,7 +110,7 @@ void GlUiRenderer::text(const UiNode& n, const std::string& s, float pixelSize, 
     bind(glyphs_.page(q.page), true);
     auto v = [&](Vec2 at, float u, float w) {
       Vec2 p(n.toScreen * glm::vec3(origin + at, 1));
-      return std::array<float, 12>{p.x, p.y, u, w, c.r, c.g, c.b, c.a, 0, 0, 0, 1};
+      return std::array<float, 10>{p.x, p.y, u, w, c.r, c.g, c.b, c.a, 0, 0};
     };
     batch_->quad(v(q.min, q.uvMin.x, q.uvMax.y), v(Vec2(q.max.x, q.min.y), q.uvMax.x, q.uvMax.y), v(q.max, q.uvMax.x, q.uvMin.y),
                  v(Vec2(q.min.x, q.max.y), q.uvMin.x, q.uvMin.y));
@@ -116,12 +119,17 @@ void GlUiRenderer::text(const UiNode& n, const std::string& s, float pixelSize, 
 
 void GlUiRenderer::draw(const UiLayout& layout, double seconds) {
   drawCalls_ = 0;
-  bound_ = 0;
   shader_.use();
   shader_.set("uScreen", layout.screenSize());
   shader_.set("uTex", 0);
   shader_.set("uCoverage", 0);
+  shader_.set("uFill", 0);
+  shader_.set("uFillAmount", 1.0f);
+  bound_ = 0;
+  gl::BindTexture(GL_TEXTURE_2D, 0);
   coverage_ = false;
+  fill_ = Fill::None;
+  fillAmount_ = 1;
   gl::ActiveTexture(GL_TEXTURE0);
   gl::Disable(GL_DEPTH_TEST);
   gl::Disable(GL_CULL_FACE);
@@ -139,18 +147,19 @@ void GlUiRenderer::draw(const UiLayout& layout, double seconds) {
     if (button && !button->interactable) tint = times(tint, kDisabledTint);
     tints[i] = tint;
     if (const UiImage* img = o.getComponent<UiImage>(); img && img->enabled()) {
-      bind(textures_.sprite(img->sprite.name), false);
       Fill fill = img->fillMethod == FillMethod::Horizontal ? Fill::Horizontal
                   : img->fillMethod == FillMethod::Vertical ? Fill::Vertical
                   : img->fillMethod == FillMethod::Radial360 ? Fill::Radial : Fill::None;
-      image(n, n.min, n.max, times(img->color, tint), fill, std::clamp(img->fillAmount, 0.0f, 1.0f));
+      bind(textures_.sprite(img->sprite.name), false, fill, std::clamp(img->fillAmount, 0.0f, 1.0f));
+      image(n, n.min, n.max, times(img->color, tint));
     }
     Vec2 size = n.max - n.min;
     if (const UiSlider* s = o.getComponent<UiSlider>(); s && s->enabled()) {
       float cy = (n.min.y + n.max.y) * 0.5f, h = size.y * 0.3f;
       bind(textures_.sprite("bar"), false);
       image(n, Vec2(n.min.x, cy - h * 0.5f), Vec2(n.max.x, cy + h * 0.5f), {0.2f, 0.2f, 0.25f, 0.9f});
-      image(n, Vec2(n.min.x, cy - h * 0.5f), Vec2(n.max.x, cy + h * 0.5f), {0.35f, 0.75f, 1.0f, 1}, Fill::Horizontal, s->value());
+      bind(textures_.sprite("bar"), false, Fill::Horizontal, s->value());
+      image(n, Vec2(n.min.x, cy - h * 0.5f), Vec2(n.max.x, cy + h * 0.5f), {0.35f, 0.75f, 1.0f, 1});
       float x = n.min.x + size.x * s->value(), r = size.y * 0.5f;
       bind(textures_.sprite("knob"), false);
       image(n, Vec2(x - r, cy - r), Vec2(x + r, cy + r), {1, 1, 1, 1});

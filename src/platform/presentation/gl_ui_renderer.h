@@ -27,10 +27,11 @@ class GlUiRenderer {
 
  private:
   enum class Fill { None = 0, Horizontal = 1, Vertical = 2, Radial = 3 };
-  void bind(GLuint texture, bool coverage);
+  // Starts a new batch when the texture, the channel use or the fill changes.
+  void bind(GLuint texture, bool coverage, Fill fill = Fill::None, float amount = 1);
   void flush();
-  // A picture over a local rectangle of a node.
-  void image(const UiNode& n, Vec2 lo, Vec2 hi, Color c, Fill fill = Fill::None, float amount = 1);
+  // A picture over a local rectangle of a node, with the bound texture and fill.
+  void image(const UiNode& n, Vec2 lo, Vec2 hi, Color c);
   void text(const UiNode& n, const std::string& s, float pixelSize, Color c, int align, Vec2 lo, Vec2 hi);
 
   GlTextureCache& textures_;
@@ -39,6 +40,8 @@ class GlUiRenderer {
   std::unique_ptr<GlBatch> batch_;
   GLuint bound_ = 0;
   bool coverage_ = false;
+  Fill fill_ = Fill::None;
+  float fillAmount_ = 1;
   int drawCalls_ = 0;
 };
 

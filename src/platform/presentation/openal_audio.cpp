@@ -4,7 +4,10 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <map>
+#include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -16,6 +19,10 @@ namespace kart {
 struct OpenAlAudio::Impl {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
+  // The clips are synthesised on a worker thread while the first frames are drawn; sounds
+  // asked for before they are ready start as soon as they are.
+  std::future<std::vector<Clip>> pending;
+  bool ready = false;
   std::map<std::string, ALuint> buffers;  // 0: unknown clip
   struct Voice {
     Ref<Component> component;
@@ -27,10 +34,22 @@ struct OpenAlAudio::Impl {
   std::map<const AudioSource*, Voice> voices;
   bool warnedSources = false;
 
+  bool takeClips() {
+    if (ready) return true;
+    if (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    for (const Clip& c : pending.get()) upload(c);
+    ready = true;
+    return true;
+  }
+
   ALuint buffer(const std::string& clip) {
     auto it = buffers.find(clip);
     if (it != buffers.end()) return it->second;
-    Clip c = ClipSynth::make(clip);
+    return upload(ClipSynth::make(clip));
+  }
+
+  ALuint upload(const Clip& c) {
+    const std::string& clip = c.name;
     ALuint b = 0;
     if (c.samples.empty()) {
       logLine("audio", "no clip named \"" + clip + "\"");
@@ -64,12 +83,17 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::open() {
   std::unique_ptr<OpenAlAudio> a(new OpenAlAudio());
   a->impl_->device = device;
   a->impl_->context = context;
-  // Every clip is made now, so that the first coin does not stall a frame.
-  for (const auto& name : ClipSynth::names()) a->impl_->buffer(name);
+  // Every clip is made up front, so that the first coin does not stall a frame.
+  a->impl_->pending = std::async(std::launch::async, [] {
+    std::vector<Clip> clips;
+    for (const auto& name : ClipSynth::names()) clips.push_back(ClipSynth::make(name));
+    return clips;
+  });
   return a;
 }
 
 OpenAlAudio::~OpenAlAudio() {
+  if (impl_->pending.valid()) impl_->pending.wait();
   for (auto& [src, v] : impl_->voices) impl_->release(v);
   for (auto& [name, b] : impl_->buffers)
     if (b) alDeleteBuffers(1, &b);
@@ -86,6 +110,7 @@ int OpenAlAudio::activeVoices() const {
 
 void OpenAlAudio::update(World& world, double /*dt*/) {
   Impl& m = *impl_;
+  if (!m.takeClips()) return;
   // In the background the game is silent, as phones expect.
   alListenerf(AL_GAIN, world.hasFocus() ? 1.0f : 0.0f);
   for (auto& [src, v] : m.voices) v.seen = false;

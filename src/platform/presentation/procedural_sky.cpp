@@ -33,6 +33,30 @@ Vec3 ProceduralSky::colourAt(const SkyLook& s, float elevation) {
   return glm::mix(s.horizon, s.zenith, t);
 }
 
+Vec3 ProceduralSky::direction(float u, float v) {
+  constexpr float kPi = std::numbers::pi_v<float>;
+  float polar = kPi * v, a = 2 * kPi * u;
+  return Vec3(std::sin(polar) * std::cos(a), -std::cos(polar), std::sin(polar) * std::sin(a));
+}
+
+void ProceduralSky::addSunAndHaze(Image& sky, const SkyLook& look, bool sun, Vec3 sunDirection, Vec3 fogColour, float haze) {
+  Vec3 toSun = glm::length(sunDirection) > 0 ? glm::normalize(sunDirection) : Vec3(0, 1, 0);
+  for (int y = 0; y < sky.height; ++y)
+    for (int x = 0; x < sky.width; ++x) {
+      Vec3 d = direction((static_cast<float>(x) + 0.5f) / static_cast<float>(sky.width),
+                         (static_cast<float>(y) + 0.5f) / static_cast<float>(sky.height));
+      std::uint8_t* p = sky.at(x, y);
+      Vec3 c(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
+      if (sun) {
+        float s = std::max(0.0f, glm::dot(d, toSun));
+        c += look.sun * (std::pow(s, 900.0f) * 3.0f + std::pow(s, 12.0f) * 0.25f);
+      }
+      float nearHorizon = 1 - std::clamp(std::abs(d.y) / 0.3f, 0.0f, 1.0f);
+      c = glm::mix(c, fogColour, haze * nearHorizon * nearHorizon * (3 - 2 * nearHorizon));
+      sky.set(x, y, c.x, c.y, c.z);
+    }
+}
+
 Image ProceduralSky::image(const SkyLook& s, int width, int height) {
   Image img(width, height);
   constexpr float kPi = std::numbers::pi_v<float>;

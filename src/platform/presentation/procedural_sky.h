@@ -22,6 +22,11 @@ class ProceduralSky {
  public:
   static SkyLook look(const std::string& name);
   static Image image(const SkyLook& look, int width = 512, int height = 256);
+  // Paints the sun (towards `sunDirection`, if `sun`) and the haze of fog near the horizon
+  // (`haze` 0..1 of `fogColour`) over a picture made by image().
+  static void addSunAndHaze(Image& sky, const SkyLook& look, bool sun, Vec3 sunDirection, Vec3 fogColour, float haze);
+  // The world direction a texel of the picture shows (as the sky dome maps it).
+  static Vec3 direction(float u, float v);
   // The sky's colour straight up, before clouds (what the top of the screen shows).
   static Vec3 colourAt(const SkyLook& look, float elevation);
 };

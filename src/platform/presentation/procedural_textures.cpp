@@ -33,7 +33,7 @@ float fx(int v) { return static_cast<float>(v) / kSize; }
 
 Rgb asphalt(int x, int y) {
   float n = fractalNoise(fx(x) * 16, fx(y) * 16, 16, 3, 3);
-  float speck = hashNoise(x, y, 9) > 0.93f ? 0.12f : 0.0f;
+  float speck = hashNoise(x, y, 9) > 0.96f ? 0.07f : 0.0f;
   float v = 0.2f + 0.12f * n + speck;
   return {v, v, v * 1.04f};
 }

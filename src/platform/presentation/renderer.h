@@ -1,6 +1,6 @@
 #pragma once
 // The drawing service: turns the world's render components and UI into a frame. The GL backend
-// draws into a window; the null backend only counts frames.
+// draws into a window; the null backend (null_renderer.h) only counts frames.
 #include "platform/presentation/image.h"
 
 namespace kart {
@@ -17,6 +17,7 @@ struct RenderSize {
 struct FrameStats {
   int meshesDrawn = 0;
   int meshesCulled = 0;
+  int meshDrawCalls = 0;
   int particles = 0;
   int uiDrawCalls = 0;
 };
@@ -31,13 +32,6 @@ class Renderer {
   virtual FrameStats stats() const { return {}; }
   // Lets a finished frame reach the screen before the next starts (benchmarks).
   virtual void finish() {}
-};
-
-class NullRenderer : public Renderer {
- public:
-  void render(const World&, RenderSize, RenderSize, double) override { ++frames; }
-  bool readFrame(Image&) override { return false; }
-  int frames = 0;
 };
 
 }  // namespace kart

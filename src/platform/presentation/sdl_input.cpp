@@ -8,7 +8,8 @@
 #include "platform/core/world.h"
 #include "platform/presentation/sdl_device.h"
 #include "platform/ui/drive_controls.h"
-#include "platform/ui/tilt.h"
+#include "platform/ui/system_language.h"
+#include "platform/ui/tilt_emulator.h"
 #include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_router.h"
 
@@ -153,6 +154,10 @@ SdlInput::SdlInput(World& world, UiRouter& router, SdlDevice& device)
   if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
     for (int i = 0; i < SDL_NumSensors() && !impl_->accel; ++i)
       if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) impl_->accel = SDL_SensorOpen(i);
+  }
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    if (locales[0].language) world.input().systemLanguage = systemLanguageFromLocale(locales[0].language);
+    SDL_free(locales);
   }
   // Text input runs only while an input field has the focus (it brings up the phone keyboard).
   SDL_StopTextInput();

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/presentation/audio_backend.h"
+#include "platform/presentation/null_audio.h"
 #include "platform/presentation/gl_renderer.h"
 #include "platform/presentation/openal_audio.h"
 #include "platform/presentation/png_writer.h"
@@ -45,7 +45,7 @@ Surface createSurface(const WindowOptions& o, bool hidden) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, p[1]);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, p[2]);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the frame is drawn off-screen with its own depth
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Surface s;
     s.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (!s.window) continue;
@@ -125,7 +125,9 @@ std::unique_ptr<WindowPresentation> WindowPresentation::open(World& world, const
   m.world = &world;
   m.options = options;
   m.surface = surface;
-  m.renderer = GlRenderer::create(SDL_GL_GetProcAddress);
+  int depthBits = 0;
+  SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
+  m.renderer = GlRenderer::create(SDL_GL_GetProcAddress, depthBits >= 16);
   if (!m.renderer) {
     SDL_GL_DeleteContext(surface.context);
     SDL_DestroyWindow(surface.window);

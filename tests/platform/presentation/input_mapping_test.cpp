@@ -7,7 +7,8 @@
 
 #include "platform/core/world.h"
 #include "platform/ui/drive_controls.h"
-#include "platform/ui/tilt.h"
+#include "platform/ui/system_language.h"
+#include "platform/ui/tilt_emulator.h"
 #include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_router.h"
@@ -185,6 +186,14 @@ TEST(Tilt, EmulatedTiltLeansGraduallyAndComesBack) {
   t.setKeys(false, false);
   for (int i = 0; i < 40; ++i) a = t.update(0.1);
   EXPECT_FLOAT_EQ(a.x, 0.0f);
+}
+
+TEST(SystemLanguage, LocalesMapToTheGamesLanguages) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"en", "English"},  {"en_GB", "English"}, {"ru", "Russian"}, {"RU_ru", "Russian"}, {"zh_CN", "Chinese"},
+      {"zh-Hant", "Chinese"}, {"ja", "Japanese"}, {"fr_CA", "French"}, {"de", "German"}, {"it", "Italian"},
+      {"es_MX", "Spanish"}, {"pt_BR", "English"}, {"", "English"},   {"rus", "English"}};
+  for (auto [code, name] : cases) EXPECT_EQ(systemLanguageFromLocale(code), name) << code;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
-#include "platform/presentation/audio_backend.h"
+#include "platform/presentation/null_audio.h"
 #include "platform/presentation/clip_synth.h"
 #include "platform/presentation/particle_sim.h"
 #include "platform/presentation/render_list.h"

@@ -200,5 +200,46 @@ TEST_F(Screenshot, EveryLanguageLineHasInk) {
   }
 }
 
+// A lower render resolution (Device::setResolution) draws off-screen at that size, with the
+// UI laid out for it, and scales the frame to the window.
+TEST(RenderResolution, FramesAreDrawnAtTheDeviceResolution) {
+  pinGlLibraries();
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  SceneRegistry registry;
+  registerDemoScene(registry);
+  World world;
+  world.setSceneRegistry(&registry);
+  world.loadScene(kDemoScene);
+  world.flushSceneLoad();
+  std::string path = ::testing::TempDir() + "kart_low_res_" + std::to_string(getpid()) + ".png";
+  WindowOptions o;
+  o.screenshotPath = path;
+  o.screenshotFrame = 3;
+  WindowFailure failure = WindowFailure::None;
+  auto window = WindowPresentation::open(world, o, &failure);
+  if (!window && (failure == WindowFailure::NoVideo || failure == WindowFailure::NoContext))
+    GTEST_SKIP() << "SDL's off-screen video driver cannot create a GL context on this machine";
+  ASSERT_TRUE(window);
+  world.device().setResolution(640, 360);
+  for (int i = 0; i < 10 && !world.quitRequested(); ++i) world.runFrame(1.0 / 60);
+  ASSERT_TRUE(window->screenshotWritten());
+  EXPECT_EQ(world.device().screenWidth, 1280);
+  window.reset();
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(data, nullptr);
+  Picture p;
+  p.width = w;
+  p.height = h;
+  p.px.assign(data, data + static_cast<std::size_t>(w * h * 4));
+  stbi_image_free(data);
+  std::remove(path.c_str());
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 360);
+  // The half-filled bar at half the size: 20 + 160 pixels in, 20 down, 22 tall.
+  EXPECT_GT(p.at(Vec2(20 + 40, 360 - 31)).r, 230) << p.at(Vec2(60, 329));
+  EXPECT_LT(p.at(Vec2(20 + 120, 360 - 31)).r, 60) << p.at(Vec2(140, 329));
+}
+
 }  // namespace
 }  // namespace kart

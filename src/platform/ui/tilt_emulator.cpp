@@ -1,4 +1,4 @@
-#include "platform/ui/tilt.h"
+#include "platform/ui/tilt_emulator.h"
 
 #include <algorithm>
 #include <cmath>
