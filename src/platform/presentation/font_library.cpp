@@ -2,16 +2,26 @@
 
 #include <stb_truetype.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 namespace kart {
 
+// A face's file is mapped, not read: a CJK face is megabytes of which a menu touches a few
+// pages, and start-up time counts.
 struct FontLibrary::Face {
-  std::vector<unsigned char> data;
+  const unsigned char* data = nullptr;
+  std::size_t size = 0;
   stbtt_fontinfo info{};
+  ~Face() {
+    if (data) munmap(const_cast<unsigned char*>(data), size);
+  }
 };
 
 namespace {
@@ -73,19 +83,21 @@ int FontLibrary::loadSystemFonts() {
 }
 
 bool FontLibrary::addFontFile(const std::string& path) {
-  // One read of the whole file: the CJK face is several megabytes and start-up time counts.
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
   auto face = std::make_unique<Face>();
-  std::fseek(f, 0, SEEK_END);
-  long size = std::ftell(f);
-  std::fseek(f, 0, SEEK_SET);
-  face->data.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
-  std::size_t got = face->data.empty() ? 0 : std::fread(face->data.data(), 1, face->data.size(), f);
-  std::fclose(f);
-  if (got != face->data.size() || face->data.empty()) return false;
-  int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) return false;
+  if (fstat(fd, &st) == 0 && st.st_size > 0) {
+    void* p = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) {
+      face->data = static_cast<const unsigned char*>(p);
+      face->size = static_cast<std::size_t>(st.st_size);
+    }
+  }
+  ::close(fd);
+  if (!face->data) return false;
+  int offset = stbtt_GetFontOffsetForIndex(face->data, 0);
+  if (offset < 0 || !stbtt_InitFont(&face->info, face->data, offset)) return false;
   faces_.push_back(std::move(face));
   paths_.push_back(path);
   return true;

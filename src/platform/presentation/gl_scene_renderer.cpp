@@ -196,8 +196,10 @@ void GlSceneRenderer::draw(const RenderList& list, Vec2 size, float dt) {
       clear = f.env->fogColor;
     }
   }
+  // The sky dome covers every pixel the scene leaves, so with a sky only depth needs clearing.
+  bool sky = cam && f.env && !f.env->skybox.empty();
   gl::ClearColor(clear.r, clear.g, clear.b, 1);
-  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl::Clear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   particles_.step(dt);
   if (!cam) return;
 
@@ -219,7 +221,7 @@ void GlSceneRenderer::draw(const RenderList& list, Vec2 size, float dt) {
   gl::Disable(GL_BLEND);
   gl::DepthMask(GL_TRUE);
   drawMeshes(list, f, false);
-  if (f.env && !f.env->skybox.empty()) drawSky(f);
+  if (sky) drawSky(f);
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl::DepthMask(GL_FALSE);

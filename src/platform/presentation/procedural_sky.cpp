@@ -45,13 +45,13 @@ void ProceduralSky::addSunAndHaze(Image& sky, const SkyLook& look, bool sun, Vec
     for (int x = 0; x < sky.width; ++x) {
       Vec3 d = direction((static_cast<float>(x) + 0.5f) / static_cast<float>(sky.width),
                          (static_cast<float>(y) + 0.5f) / static_cast<float>(sky.height));
+      // Only texels near the sun or the horizon change; the rest is left alone (start-up time).
+      float s = sun ? glm::dot(d, toSun) : 0.0f;
+      float nearHorizon = 1 - std::clamp(std::abs(d.y) / 0.3f, 0.0f, 1.0f);
+      if (s < 0.5f && (nearHorizon <= 0 || haze <= 0)) continue;
       std::uint8_t* p = sky.at(x, y);
       Vec3 c(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
-      if (sun) {
-        float s = std::max(0.0f, glm::dot(d, toSun));
-        c += look.sun * (std::pow(s, 900.0f) * 3.0f + std::pow(s, 12.0f) * 0.25f);
-      }
-      float nearHorizon = 1 - std::clamp(std::abs(d.y) / 0.3f, 0.0f, 1.0f);
+      if (s >= 0.5f) c += look.sun * (std::pow(s, 900.0f) * 3.0f + std::pow(s, 12.0f) * 0.25f);
       c = glm::mix(c, fogColour, haze * nearHorizon * nearHorizon * (3 - 2 * nearHorizon));
       sky.set(x, y, c.x, c.y, c.z);
     }
@@ -69,7 +69,7 @@ Image ProceduralSky::image(const SkyLook& s, int width, int height) {
       if (elevation > 0.02f) {
         // Clouds on a flat layer overhead: nearer the horizon they crowd together and thin out.
         float dist = 1.0f / (elevation + 0.15f);
-        float n = fractalNoise(u * 16, dist * 2.0f, 16, 5, 7);
+        float n = fractalNoise(u * 16, dist * 2.0f, 16, 4, 7);
         float cover = std::clamp((n - (1 - s.cloudCover)) * 3.0f, 0.0f, 1.0f);
         cover *= std::clamp((elevation - 0.02f) * 8, 0.0f, 1.0f) * (1 - elevation * 0.5f);
         Vec3 cloud = s.cloud * (0.85f + 0.15f * n);

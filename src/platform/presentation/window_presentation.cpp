@@ -68,7 +68,6 @@ struct WindowPresentation::Impl {
   std::unique_ptr<UiRouter> router;
   std::unique_ptr<SdlInput> input;
   bool screenshotWritten = false;
-  bool screenshotFailed = false;
   RenderSize drawable, renderSize;
 
   void updateSizes() {
@@ -184,7 +183,6 @@ void WindowPresentation::draw(World& world) {
       static_cast<long>(world.time().frame) >= m.options.screenshotFrame) {
     Image frame;
     m.screenshotWritten = m.renderer->readFrame(frame) && writePng(m.options.screenshotPath, frame);
-    m.screenshotFailed = !m.screenshotWritten;
     world.requestQuit();
   }
   SDL_GL_SwapWindow(m.surface.window);
