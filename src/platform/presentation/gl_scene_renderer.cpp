@@ -35,16 +35,19 @@ uniform mat4 uViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uFogColor;
 out vec2 vUv;
-out vec3 vTint;
-out vec3 vEmission;
-out vec2 vFogAlpha;
+out vec4 vScale;
+out vec3 vOffset;
 void main() {
   vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
   vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
-  vTint = iColor.rgb * (uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0));
-  vEmission = iEmission;
-  vFogAlpha = vec2(fogFactor(w.xyz), iColor.a);
+  vec3 tint = iColor.rgb * (uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0));
+  // mix(fog, texel * tint + emission, f) is texel * (tint * f) + (emission * f + fog * (1 - f)):
+  // the pixel is left one multiply-add.
+  float f = fogFactor(w.xyz);
+  vScale = vec4(tint * f, iColor.a);
+  vOffset = iEmission * f + uFogColor * (1.0 - f);
   vUv = vec2(aUv.x, 1.0 - aUv.y);
   gl_Position = uViewProj * w;
 }
@@ -62,15 +65,13 @@ float fogFactor(vec3 world) {
 
 const char* kLitFragment = R"(
 in vec2 vUv;
-in vec3 vTint;
-in vec3 vEmission;
-in vec2 vFogAlpha;
+in vec4 vScale;
+in vec3 vOffset;
 out vec4 fragColor;
 uniform sampler2D uTex;
-uniform vec3 uFogColor;
 void main() {
   vec4 t = texture(uTex, vUv);
-  fragColor = vec4(mix(uFogColor, t.rgb * vTint + vEmission, vFogAlpha.x), t.a * vFogAlpha.y);
+  fragColor = vec4(t.rgb * vScale.rgb + vOffset, t.a * vScale.a);
 }
 )";
 

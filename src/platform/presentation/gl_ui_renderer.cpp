@@ -31,30 +31,33 @@ void main() {
 )";
 
 // Fills cut the picture in its own 0..1 square: horizontal from the left, vertical from the
-// bottom, radial clockwise from the bottom (the mainstream defaults). The fill is a uniform, not
-// a vertex value, so that the common unfilled pictures never pay for the angle on a software
-// rasteriser (which runs every branch that any pixel of a block takes).
+// bottom, radial clockwise from the bottom (the mainstream defaults). Each kind of picture has a
+// program of its own, built from this one body: a software rasteriser runs every branch and keeps
+// every pixel alive until the end of a shader that may discard, so the common plain picture and
+// the glyphs must not pay for the fills.
 const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
 out vec4 fragColor;
 uniform sampler2D uTex;
-uniform int uCoverage;
-uniform int uFill;
 uniform float uFillAmount;
 void main() {
-  if (uFill == 1 && vLocal.x > uFillAmount) discard;
-  if (uFill == 2 && vLocal.y > uFillAmount) discard;
-  if (uFill == 3) {
-    vec2 d = vLocal - 0.5;
-    float a = atan(-d.x, -d.y) / 6.2831853;
-    if (a < 0.0) a += 1.0;
-    if (a > uFillAmount) discard;
-  }
-  vec4 t = texture(uTex, vUv);
-  if (uCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
-  fragColor = t * vColor;
+#if FILL == 1
+  if (vLocal.x > uFillAmount) discard;
+#elif FILL == 2
+  if (vLocal.y > uFillAmount) discard;
+#elif FILL == 3
+  vec2 d = vLocal - 0.5;
+  float a = atan(-d.x, -d.y) / 6.2831853;
+  if (a < 0.0) a += 1.0;
+  if (a > uFillAmount) discard;
+#endif
+#if COVERAGE
+  fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r);
+#else
+  fragColor = texture(uTex, vUv) * vColor;
+#endif
 }
 )";
 
@@ -64,7 +67,16 @@ Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b
 
 bool GlUiRenderer::init() {
   batch_ = std::make_unique<GlBatch>(std::initializer_list<int>{2, 2, 4, 2});
-  return shader_.build("ui", kVertex, kFragment);
+  for (int fill = 0; fill < kFills; ++fill)
+    for (int coverage = 0; coverage < 2; ++coverage) {
+      std::string defines = "#define FILL " + std::to_string(fill) + "\n#define COVERAGE " + std::to_string(coverage) + "\n";
+      if (!programs_[fill][coverage].build("ui", kVertex, defines + kFragment)) return false;
+    }
+  return true;
+}
+
+GlShader& GlUiRenderer::program(Fill fill, bool coverage) {
+  return programs_[static_cast<int>(fill)][coverage ? 1 : 0];
 }
 
 void GlUiRenderer::flush() {
@@ -77,9 +89,9 @@ void GlUiRenderer::bind(GLuint texture, bool coverage, Fill fill, float amount) 
   if (texture == bound_ && coverage == coverage_ && fill == fill_ && (fill == Fill::None || amount == fillAmount_)) return;
   flush();
   if (texture != bound_) gl::BindTexture(GL_TEXTURE_2D, texture);
-  if (coverage != coverage_) shader_.set("uCoverage", coverage ? 1 : 0);
-  if (fill != fill_) shader_.set("uFill", static_cast<int>(fill));
-  if (amount != fillAmount_) shader_.set("uFillAmount", amount);
+  GlShader& p = program(fill, coverage);
+  if (coverage != coverage_ || fill != fill_) p.use();
+  if (fill != Fill::None) p.set("uFillAmount", amount);
   bound_ = texture;
   coverage_ = coverage;
   fill_ = fill;
@@ -119,12 +131,13 @@ void GlUiRenderer::text(const UiNode& n, const std::string& s, float pixelSize, 
 
 void GlUiRenderer::draw(const UiLayout& layout, double seconds) {
   drawCalls_ = 0;
-  shader_.use();
-  shader_.set("uScreen", layout.screenSize());
-  shader_.set("uTex", 0);
-  shader_.set("uCoverage", 0);
-  shader_.set("uFill", 0);
-  shader_.set("uFillAmount", 1.0f);
+  for (auto& byFill : programs_)
+    for (GlShader& p : byFill) {
+      p.use();
+      p.set("uScreen", layout.screenSize());
+      p.set("uTex", 0);
+    }
+  program(Fill::None, false).use();
   bound_ = 0;
   gl::BindTexture(GL_TEXTURE_2D, 0);
   coverage_ = false;

@@ -27,6 +27,8 @@ class GlUiRenderer {
 
  private:
   enum class Fill { None = 0, Horizontal = 1, Vertical = 2, Radial = 3 };
+  static constexpr int kFills = 4;
+  GlShader& program(Fill fill, bool coverage);
   // Starts a new batch when the texture, the channel use or the fill changes.
   void bind(GLuint texture, bool coverage, Fill fill = Fill::None, float amount = 1);
   void flush();
@@ -36,7 +38,7 @@ class GlUiRenderer {
 
   GlTextureCache& textures_;
   GlGlyphPages& glyphs_;
-  GlShader shader_;
+  GlShader programs_[kFills][2];  // by fill, then plain picture / glyph coverage
   std::unique_ptr<GlBatch> batch_;
   GLuint bound_ = 0;
   bool coverage_ = false;
