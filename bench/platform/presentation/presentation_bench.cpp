@@ -1,6 +1,8 @@
 // Drawing cost on Mesa's software renderer through SDL's off-screen driver (run.sh sets
 // SDL_VIDEODRIVER=offscreen and LP_NUM_THREADS=2):
-//   (default)        frame time at 1280x720 with 200 meshes and 60 UI elements (google benchmark)
+//   (default)        frame time at 1280x720 with 200 meshes and 60 UI elements (google benchmark),
+//                    next to the floor of the rasteriser: a frame that draws nothing, and one whose
+//                    only drawing is a lit textured surface over the whole view
 //   --first-frame    prints the wall clock (ns) once the first frame is drawn, for run.sh to
 //                    subtract from the launch time
 //   --peak-memory N  draws N frames and prints the peak resident size in kB
@@ -18,6 +20,7 @@
 #include "platform/presentation/demo_scene.h"
 #include "platform/presentation/renderer.h"
 #include "platform/presentation/window_presentation.h"
+#include "platform/render/primitives.h"
 #include "platform/render/render_components.h"
 
 namespace kart {
@@ -25,16 +28,43 @@ namespace {
 
 // The demo scene has 5 meshes, a terrain and 23 UI elements of its own.
 constexpr DemoOptions kBenchScene{194, 37};
+constexpr int kEmptyScene = kDemoScene + 1;  // a camera and nothing to draw
+constexpr int kWallScene = kDemoScene + 2;   // a camera facing a lit textured wall that fills the view
+
+void registerFloorScenes(SceneRegistry& registry) {
+  auto camera = [](SceneBuild& b) {
+    SceneObject& cam = b.root("Main Camera");
+    cam.transform().setPosition(Vec3(0, 0, -5));
+    cam.addComponent<Camera>();
+  };
+  SceneRecipe empty;
+  empty.name = "empty";
+  empty.stages.push_back(camera);
+  registry.add(kEmptyScene, empty);
+  SceneRecipe wall;
+  wall.name = "wall";
+  wall.stages.push_back([camera](SceneBuild& b) {
+    camera(b);
+    b.root("Sun").addComponent<Light>();
+    SceneObject& o = b.root("Wall");
+    o.transform().setRotation(eulerDegrees(-90, 0, 0));  // the plane's face towards the camera
+    auto& r = o.addComponent<MeshRenderer>();
+    r.mesh = primitives::plane(40, 40, 4);
+    r.material.mainTexture = "grass";
+  });
+  registry.add(kWallScene, wall);
+}
 
 struct Session {
   SceneRegistry registry;
   World world;
   std::unique_ptr<WindowPresentation> window;
 
-  Session() {
+  explicit Session(int scene = kDemoScene) {
     registerDemoScene(registry, kBenchScene);
+    registerFloorScenes(registry);
     world.setSceneRegistry(&registry);
-    world.loadScene(kDemoScene);
+    world.loadScene(scene);
     world.flushSceneLoad();
     WindowOptions o;
     o.vsync = false;
@@ -61,6 +91,20 @@ void BM_Frame1280x720_200Meshes_60Ui(benchmark::State& state) {
   state.counters["ui_draw_calls"] = f.uiDrawCalls;
 }
 BENCHMARK(BM_Frame1280x720_200Meshes_60Ui)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void floorFrame(benchmark::State& state, int scene) {
+  Session s(scene);
+  if (!s.window) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  for (int i = 0; i < 10; ++i) s.frame();
+  for (auto _ : state) s.frame();
+}
+void BM_Floor1280x720_NothingDrawn(benchmark::State& state) { floorFrame(state, kEmptyScene); }
+void BM_Floor1280x720_OneTexturedSurface(benchmark::State& state) { floorFrame(state, kWallScene); }
+BENCHMARK(BM_Floor1280x720_NothingDrawn)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Floor1280x720_OneTexturedSurface)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int firstFrame() {
   Session s;

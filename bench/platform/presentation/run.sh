@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Medians of the presentation figures on Mesa's software renderer, no display needed:
-#   frame time at 1280x720 with 200 meshes and 60 UI elements   (target <= 6 ms)
+#   frame time at 1280x720 with 200 meshes and 60 UI elements   (target <= 6 ms), and the
+#   rasteriser's floor: an empty frame and one lit textured surface over the whole view
 #   launch to the first drawn frame                              (target <= 0.3 s)
 #   peak resident memory over 300 frames                         (target <= 150 MB)
 # Usage: bench/platform/presentation/run.sh BUILD_DIR
@@ -21,9 +22,12 @@ if [ -n "${CPUS:-}" ]; then PIN=(taskset -c "$CPUS"); fi
 
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
-frame=$("${PIN[@]}" "$BENCH" --benchmark_repetitions="$RUNS" --benchmark_report_aggregates_only=true 2>/dev/null |
-  awk '/_median/ {print $2}')
-echo "frame time 1280x720, 200 meshes, 60 UI: median ${frame} ms (target <= 6)"
+results=$("${PIN[@]}" "$BENCH" --benchmark_repetitions="$RUNS" --benchmark_report_aggregates_only=true 2>/dev/null)
+median_of() { awk -v name="$1" '$1 ~ name && /_median/ {print $2}' <<<"$results"; }
+echo "frame time 1280x720, 200 meshes, 60 UI: median $(median_of BM_Frame1280x720) ms (target <= 6)"
+# What the rasteriser costs before any scene: the frame itself, and one lit textured layer.
+echo "  floor, nothing drawn: median $(median_of BM_Floor1280x720_NothingDrawn) ms;" \
+  "one textured surface over the whole view: median $(median_of BM_Floor1280x720_OneTexturedSurface) ms"
 
 first=$(for _ in $(seq "$RUNS"); do
   t0=$(date +%s%N)
