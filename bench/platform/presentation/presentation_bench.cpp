@@ -92,6 +92,20 @@ void BM_Frame1280x720_200Meshes_60Ui(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame1280x720_200Meshes_60Ui)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The same scene in the same window, drawn at three quarters of its width and height and scaled up,
+// as the game lowers the resolution on a slow device.
+void BM_Frame1280x720_200Meshes_60Ui_At75Percent(benchmark::State& state) {
+  Session s;
+  if (!s.window) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  s.world.device().setResolution(960, 540);
+  for (int i = 0; i < 30; ++i) s.frame();
+  for (auto _ : state) s.frame();
+}
+BENCHMARK(BM_Frame1280x720_200Meshes_60Ui_At75Percent)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 void floorFrame(benchmark::State& state, int scene) {
   Session s(scene);
   if (!s.window) {

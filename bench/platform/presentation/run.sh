@@ -24,7 +24,8 @@ median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
 results=$("${PIN[@]}" "$BENCH" --benchmark_repetitions="$RUNS" --benchmark_report_aggregates_only=true 2>/dev/null)
 median_of() { awk -v name="$1" '$1 ~ name && /_median/ {print $2}' <<<"$results"; }
-echo "frame time 1280x720, 200 meshes, 60 UI: median $(median_of BM_Frame1280x720) ms (target <= 6)"
+echo "frame time 1280x720, 200 meshes, 60 UI: median $(median_of 'BM_Frame1280x720_200Meshes_60Ui/') ms (target <= 6)"
+echo "  the same drawn at 960x540 and scaled to the window: median $(median_of BM_Frame1280x720_200Meshes_60Ui_At75Percent) ms"
 # What the rasteriser costs before any scene: the frame itself, and one lit textured layer.
 echo "  floor, nothing drawn: median $(median_of BM_Floor1280x720_NothingDrawn) ms;" \
   "one textured surface over the whole view: median $(median_of BM_Floor1280x720_OneTexturedSurface) ms"
