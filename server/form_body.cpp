@@ -5,32 +5,6 @@
 #include "platform/web/form_escape.h"
 
 namespace kart::service {
-namespace {
-
-std::optional<std::string> unescape(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    const char c = in[i];
-    if (c == '+') {
-      out.push_back(' ');
-    } else if (c == '%') {
-      if (i + 2 >= in.size()) return std::nullopt;
-      const int hi = formHexValue(in[i + 1]);
-      const int lo = formHexValue(in[i + 2]);
-      if (hi < 0 || lo < 0) return std::nullopt;
-      out.push_back(static_cast<char>(hi * 16 + lo));
-      i += 2;
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
-
-
-}  // namespace
-
 Result<FormBody> FormBody::parse(std::string_view body) {
   FormBody form;
   std::size_t start = 0;
@@ -41,8 +15,8 @@ Result<FormBody> FormBody::parse(std::string_view body) {
     // Browsers and curl never emit empty pairs, but a trailing '&' is harmless.
     if (!pair.empty()) {
       const std::size_t eq = pair.find('=');
-      auto name = unescape(pair.substr(0, eq));
-      auto value = unescape(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1));
+      auto name = formUnescape(pair.substr(0, eq), true);
+      auto value = formUnescape(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1), true);
       if (!name || !value) return Result<FormBody>::failure("malformed percent escape");
       if (name->empty()) return Result<FormBody>::failure("field without a name");
       form.fields_.emplace_back(std::move(*name), std::move(*value));

@@ -2,6 +2,7 @@
 // The byte-level rules of application/x-www-form-urlencoded, shared by the game's client and
 // kart-service so that both sides always agree on them. Header-only: the service links nothing
 // of the game.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,33 @@ inline int formHexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// Decodes '+' and %XX. A '%' without two hex digits after it makes the whole text invalid when
+// `strict` (the service refuses such a request); otherwise it is kept as it stands (the client
+// keeps what a proxy or captive portal may have mangled rather than failing).
+inline std::optional<std::string> formUnescape(std::string_view in, bool strict) {
+  std::string out;
+  out.reserve(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const char c = in[i];
+    if (c == '+') {
+      out.push_back(' ');
+      continue;
+    }
+    if (c == '%') {
+      const int hi = i + 2 < in.size() ? formHexValue(in[i + 1]) : -1;
+      const int lo = i + 2 < in.size() ? formHexValue(in[i + 2]) : -1;
+      if (hi >= 0 && lo >= 0) {
+        out.push_back(static_cast<char>(hi * 16 + lo));
+        i += 2;
+        continue;
+      }
+      if (strict) return std::nullopt;
+    }
+    out.push_back(c);
+  }
+  return out;
 }
 
 // Appends `in` escaped: only A-Z a-z 0-9 - . _ * stay as they are, a space becomes '+',

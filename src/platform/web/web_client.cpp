@@ -7,28 +7,7 @@ namespace {
 
 // Answers come from our own service, but a proxy or captive portal could
 // send anything: keep whatever cannot be decoded instead of failing.
-std::string unescape(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    const char c = in[i];
-    if (c == '+') {
-      out.push_back(' ');
-      continue;
-    }
-    if (c == '%' && i + 2 < in.size()) {
-      const int hi = formHexValue(in[i + 1]);
-      const int lo = formHexValue(in[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(c);
-  }
-  return out;
-}
+std::string unescape(std::string_view in) { return *formUnescape(in, false); }
 
 }  // namespace
 
