@@ -76,14 +76,21 @@ struct Session {
   }
 };
 
-void BM_Frame1280x720_200Meshes_60Ui(benchmark::State& state) {
-  Session s;
+// Times the frames of a session once caches are filled and the confetti has settled; false
+// (and the benchmark skipped) when there is no GL context.
+bool measureFrames(benchmark::State& state, Session& s) {
   if (!s.window) {
     state.SkipWithError("no GL context");
-    return;
+    return false;
   }
-  for (int i = 0; i < 30; ++i) s.frame();  // caches filled, confetti settled
+  for (int i = 0; i < 30; ++i) s.frame();
   for (auto _ : state) s.frame();
+  return true;
+}
+
+void BM_Frame1280x720_200Meshes_60Ui(benchmark::State& state) {
+  Session s;
+  if (!measureFrames(state, s)) return;
   FrameStats f = s.window->renderer().stats();
   state.counters["meshes_drawn"] = f.meshesDrawn;
   state.counters["meshes_culled"] = f.meshesCulled;
@@ -96,24 +103,14 @@ BENCHMARK(BM_Frame1280x720_200Meshes_60Ui)->Unit(benchmark::kMillisecond)->MinTi
 // as the game lowers the resolution on a slow device.
 void BM_Frame1280x720_200Meshes_60Ui_At75Percent(benchmark::State& state) {
   Session s;
-  if (!s.window) {
-    state.SkipWithError("no GL context");
-    return;
-  }
-  s.world.device().setResolution(960, 540);
-  for (int i = 0; i < 30; ++i) s.frame();
-  for (auto _ : state) s.frame();
+  if (s.window) s.world.device().setResolution(960, 540);
+  measureFrames(state, s);
 }
 BENCHMARK(BM_Frame1280x720_200Meshes_60Ui_At75Percent)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void floorFrame(benchmark::State& state, int scene) {
   Session s(scene);
-  if (!s.window) {
-    state.SkipWithError("no GL context");
-    return;
-  }
-  for (int i = 0; i < 10; ++i) s.frame();
-  for (auto _ : state) s.frame();
+  measureFrames(state, s);
 }
 void BM_Floor1280x720_NothingDrawn(benchmark::State& state) { floorFrame(state, kEmptyScene); }
 void BM_Floor1280x720_OneTexturedSurface(benchmark::State& state) { floorFrame(state, kWallScene); }
