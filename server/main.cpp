@@ -44,7 +44,12 @@ int listReports(ReportStore& store) {
 int serve(const ServiceOptions& options, ReportStore& store, const sigset_t& stopSignals) {
   RateLimiter limiter(10, std::chrono::minutes(1));
   RequestHandler handler(store, options.rateLimit ? &limiter : nullptr);
-  auto service = HttpService::create(handler, {options.threads, options.certFile, options.keyFile});
+  HttpService::Config config;
+  config.threads = options.threads;
+  config.maxConnections = options.maxConnections;
+  config.certFile = options.certFile;
+  config.keyFile = options.keyFile;
+  auto service = HttpService::create(handler, config);
   if (!service.ok()) {
     std::fprintf(stderr, "kart-service: %s\n", service.error().c_str());
     return 1;
