@@ -145,7 +145,7 @@ Outcome HttpRequestParser::parseBody(std::string_view rest, std::size_t headByte
     const std::string_view hex = trim(sizeLine->substr(0, sizeLine->find(';')));
     std::size_t size = 0;
     auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), size, 16);
-    if (hex.empty() || end != hex.data() + hex.size()) {
+    if (hex.empty() || ec != std::errc() || end != hex.data() + hex.size()) {
       return ec == std::errc::result_out_of_range ? refuse(413, "body larger than 16 KiB") : refuse(400, "malformed chunk");
     }
     if (size > maxBody_ - request.body.size()) return refuse(413, "body larger than 16 KiB");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "http_service.h"
+#include "platform/store/sqlite_file_name.h"
 #include "rate_limiter.h"
 #include "report_listing.h"
 #include "report_store.h"
@@ -113,7 +114,13 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  auto store = ReportStore::open(options.dbPath);
+  // A path is a path: never an SQLite URI or the in-memory name.
+  const std::string dbFile = kart::sqliteFileName(options.dbPath);
+  if (options.command == ServiceOptions::Command::ListReports && !std::filesystem::exists(dbFile)) {
+    std::fprintf(stderr, "kart-service: no report database at %s\n", options.dbPath.c_str());
+    return 1;
+  }
+  auto store = ReportStore::open(dbFile);
   if (!store.ok()) {
     std::fprintf(stderr, "kart-service: %s\n", store.error().c_str());
     return 1;
