@@ -106,6 +106,12 @@ int main(int argc, char** argv) {
     std::fputs(ServiceOptions::usage().c_str(), stdout);
     return 0;
   }
+  // A path is a path: never an SQLite URI or the in-memory name.
+  const std::string dbFile = kart::sqliteFileName(options.dbPath);
+  if (options.command == ServiceOptions::Command::ListReports && !std::filesystem::exists(dbFile)) {
+    std::fprintf(stderr, "kart-service: no report database at %s\n", options.dbPath.c_str());
+    return 1;
+  }
   if (options.dbPathIsDefault) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(options.dbPath).parent_path(), error);
@@ -113,12 +119,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kart-service: cannot create the database directory: %s\n", error.message().c_str());
       return 1;
     }
-  }
-  // A path is a path: never an SQLite URI or the in-memory name.
-  const std::string dbFile = kart::sqliteFileName(options.dbPath);
-  if (options.command == ServiceOptions::Command::ListReports && !std::filesystem::exists(dbFile)) {
-    std::fprintf(stderr, "kart-service: no report database at %s\n", options.dbPath.c_str());
-    return 1;
   }
   auto store = ReportStore::open(dbFile);
   if (!store.ok()) {
