@@ -7,15 +7,15 @@
 #include "app/json_line.h"
 #include "app/settings.h"
 #include "platform/ads/house_ads.h"
+#include "platform/audio/null_audio.h"
 #include "platform/core/frame_clock.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
-#include "platform/presentation/demo_scene.h"
-#include "platform/presentation/window_presentation.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/web/curl_web_client.h"
 #include "platform/web/web_poller.h"
+#include "platform/window/window_presentation.h"
 #include "scenes/race_scene.h"
 #include "scenes/run_summary.h"
 #include "scenes/scene_catalog.h"
@@ -30,7 +30,6 @@ constexpr long kDefaultHeadlessFrames = 600;
 int sceneIndex(const std::string& name) {
   if (name == "race") return kRaceScene;
   if (name == "plate") return kPlateScene;
-  if (name == "demo") return kDemoScene;
   return kMenuScene;
 }
 
@@ -66,7 +65,6 @@ int runGame(const Options& o) {
 
   SceneRegistry registry;
   registerGameScenes(registry);
-  registerDemoScene(registry);
   World world;
   world.setStore(store.get());
   world.setSceneRegistry(&registry);
@@ -83,6 +81,10 @@ int runGame(const Options& o) {
   if (!settings.build.adsGameId.empty()) ads.initialize(settings.build.adsGameId, settings.build.adsTestMode);
 
   bool headless = o.headless;
+  // Headless, sounds still start, finish and loop as they would with a sound card.
+  NullAudio headlessAudio;
+  AudioFrameHooks headlessAudioHooks(headlessAudio);
+  if (headless) world.addHooks(&headlessAudioHooks);
   std::unique_ptr<WindowPresentation> window;
   if (!headless && !(window = WindowPresentation::open(world, {.fullscreen = o.fullscreen, .screenshotPath = o.screenshotPath,
                                                                .screenshotFrame = o.screenshotFrame}))) {

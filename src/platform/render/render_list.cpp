@@ -1,0 +1,42 @@
+#include "platform/render/render_list.h"
+
+#include "platform/core/world.h"
+
+namespace kart {
+
+namespace {
+
+void visit(SceneObject& o, RenderList& list) {
+  if (!o.activeInHierarchy() || o.isRemoved()) return;
+  for (const auto& owned : o.components()) {
+    Component* c = owned.get();
+    if (!c->enabled()) continue;
+    if (auto* m = dynamic_cast<MeshRenderer*>(c)) {
+      if (m->mesh) list.meshes.push_back(m);
+    } else if (auto* cam = dynamic_cast<Camera*>(c)) {
+      if (!list.camera || cam->depth > list.camera->depth) list.camera = cam;
+    } else if (auto* l = dynamic_cast<Light*>(c)) {
+      if (!list.light || l->intensity > list.light->intensity) list.light = l;
+    } else if (auto* t = dynamic_cast<Terrain*>(c)) {
+      if (t->data) list.terrains.push_back(t);
+    } else if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
+      list.sprites.push_back(s);
+    } else if (auto* tm = dynamic_cast<TextMesh*>(c)) {
+      list.texts.push_back(tm);
+    } else if (auto* p = dynamic_cast<ParticleSystem*>(c)) {
+      list.particles.push_back(p);
+    } else if (auto* look = dynamic_cast<SceneLook*>(c)) {
+      if (!list.environment) list.environment = &look->environment;
+    }
+  }
+  for (std::size_t i = 0; i < o.childCount(); ++i) visit(o.child(i), list);
+}
+
+}  // namespace
+
+void RenderList::gather(const World& world) {
+  *this = RenderList{};
+  for (std::size_t i = 0; i < world.rootCount(); ++i) visit(world.root(i), *this);
+}
+
+}  // namespace kart
