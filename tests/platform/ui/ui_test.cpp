@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
+#include "platform/render/render_components.h"
 #include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_rect.h"
@@ -136,7 +138,10 @@ TEST_F(UiFixture, TopmostControlWins) {
 
 TEST_F(UiFixture, PressesGoToTheNearestObjectWithBehaviourAndNeverFallThrough) {
   SceneObject& b = control("Button", Vec2(0), Vec2(200, 100));
-  element(b, "Icon", Vec2(0), Vec2(50, 50));     // a picture on the button: the button takes it
+  // A picture on the button, with a sound and a burst of its own: the button takes the press.
+  SceneObject& icon = element(b, "Icon", Vec2(0), Vec2(50, 50));
+  icon.addComponent<AudioSource>();
+  icon.addComponent<ParticleSystem>();
   SceneObject& label = element(b, "Label", Vec2(60, 0), Vec2(50, 50), false);
   label.addComponent<UiText>().text = "Go";      // text is not hit: the button under it is
   control("Behind", Vec2(300, 0), Vec2(200, 200));
