@@ -10,9 +10,11 @@
 #include "platform/audio/null_audio.h"
 #include "platform/core/frame_clock.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider_picker.h"
 #include "platform/physics/physics_world.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
+#include "platform/ui/ui_router.h"
 #include "platform/web/curl_web_client.h"
 #include "platform/web/web_poller.h"
 #include "platform/window/window_presentation.h"
@@ -91,6 +93,11 @@ int runGame(const Options& o) {
     world.clear();
     return 1;
   }
+  // Presses that hit no UI go to the collider under the pointer (the garage's kart, the plates).
+  if (window)
+    window->router().setWorldPicker([&world, &router = window->router()](Vec2 pixel) {
+      return pickCollider(world, pixel, router.screenSize());
+    });
   std::unique_ptr<FrameClock> clock;
   // A screenshot is of the same frame every time: its frames take the fixed time.
   if (headless || !o.screenshotPath.empty()) clock = std::make_unique<FixedClock>(o.frameSeconds);

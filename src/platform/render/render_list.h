@@ -23,4 +23,7 @@ struct RenderList {
   void gather(const World& world);
 };
 
+// The camera that renders (the rule above), or nullptr; for picking what the player sees.
+const Camera* renderingCamera(const World& world);
+
 }  // namespace kart
