@@ -9,6 +9,7 @@ namespace kart {
 // come from its transform's local scale and local rotation (about z).
 class UiRect : public Component {
  public:
+  UiRect() { takesPointer_ = false; }
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
@@ -19,6 +20,7 @@ class UiRect : public Component {
 // Root of a UI tree: scales with the screen so that the reference size fits (matching height).
 class Canvas : public Component {
  public:
+  Canvas() { takesPointer_ = false; }
   Vec2 referenceSize{1280.0f, 720.0f};
   int sortOrder = 0;  // higher canvases draw on top and get pointer events first
 };
