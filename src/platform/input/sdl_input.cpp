@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -155,10 +156,10 @@ SdlInput::SdlInput(World& world, UiRouter& router, DriveControlTable driveContro
     for (int i = 0; i < SDL_NumSensors() && !impl_->accel; ++i)
       if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) impl_->accel = SDL_SensorOpen(i);
   }
-  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-    if (locales[0].language) world.input().systemLanguage = systemLanguageFromLocale(locales[0].language);
-    SDL_free(locales);
-  }
+  SDL_Locale* locales = SDL_GetPreferredLocales();
+  if (locales && locales[0].language) world.input().systemLanguage = systemLanguageFromLocale(locales[0].language);
+  else world.input().systemLanguage = systemLanguageFromEnvironment([](const char* v) { return std::getenv(v); });
+  SDL_free(locales);
   // Text input runs only while an input field has the focus (it brings up the phone keyboard).
   SDL_StopTextInput();
 }

@@ -209,12 +209,59 @@ const std::vector<std::pair<std::string, std::string>>& keywords() {
   return k;
 }
 
+// The loading screen's three pictures: a road running to the horizon with a kart on it, at
+// dusk with the sun (0), by day under a finish banner (1) and at night under the moon (2).
+Image introPicture(int n) {
+  struct Look {
+    Vec3 skyTop, skyLow, ground, kart;
+  };
+  const Look looks[3] = {{{0.35f, 0.2f, 0.5f}, {1.0f, 0.6f, 0.3f}, {0.3f, 0.35f, 0.2f}, {0.9f, 0.2f, 0.15f}},
+                         {{0.25f, 0.5f, 0.95f}, {0.7f, 0.85f, 1.0f}, {0.3f, 0.65f, 0.25f}, {0.15f, 0.4f, 0.9f}},
+                         {{0.02f, 0.03f, 0.12f}, {0.1f, 0.15f, 0.35f}, {0.08f, 0.15f, 0.1f}, {0.95f, 0.8f, 0.1f}}};
+  const Look& l = looks[n];
+  const int w = 256, h = 144;
+  const float horizon = 0.45f;  // of the height, from the top
+  Image img(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float u = (static_cast<float>(x) + 0.5f) / w, v = (static_cast<float>(y) + 0.5f) / h;
+      Vec3 c;
+      if (v < horizon) {
+        c = glm::mix(l.skyTop, l.skyLow, v / horizon);
+        if (n == 0 && circle(Vec2((u - 0.7f) * 16 / 9, v - 0.35f), 0.12f) < 0) c = {1.0f, 0.9f, 0.4f};
+        if (n == 1 && v > 0.08f && v < 0.16f)
+          c = (static_cast<int>(u * 32) + static_cast<int>(v * 50)) % 2 ? Vec3(0.05f) : Vec3(0.95f);
+        if (n == 2 && circle(Vec2((u - 0.25f) * 16 / 9, v - 0.15f), 0.07f) < 0) c = {0.95f, 0.95f, 0.85f};
+        if (n == 2 && hashNoise(x, y, 7) > 0.995f) c = {1, 1, 1};
+      } else {
+        float depth = (v - horizon) / (1 - horizon);  // 0 at the horizon, 1 at the bottom edge
+        float half = 0.03f + 0.42f * depth;
+        c = l.ground * (0.7f + 0.3f * depth);
+        if (std::abs(u - 0.5f) < half) {
+          c = Vec3(0.25f + 0.1f * depth);
+          bool dash = std::fmod(1.0f / (depth + 0.05f), 1.0f) < 0.5f;
+          if (std::abs(u - 0.5f) < 0.012f * (0.3f + depth) && dash) c = Vec3(0.95f);
+        }
+      }
+      Vec2 k((u - 0.5f) * 16 / 9, v - 0.8f);
+      if (box(k, Vec2(0.2f, 0.06f), 0.04f) < 0) c = l.kart;
+      if (box(k - Vec2(0, -0.07f), Vec2(0.08f, 0.04f), 0.03f) < 0) c = l.kart * 0.7f;
+      if (circle(k - Vec2(-0.17f, 0.07f), 0.05f) < 0 || circle(k - Vec2(0.17f, 0.07f), 0.05f) < 0) c = Vec3(0.05f);
+      img.set(x, y, c.x, c.y, c.z, 1);
+    }
+  return img;
+}
+
 }  // namespace
 
 std::string ProceduralSprites::shapeOf(const std::string& name) {
   std::string lower(name);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (lower.empty()) return "white";
+  if (lower.find("intro") != std::string::npos) {
+    std::size_t digit = lower.find_first_of("012");
+    return "intro" + std::string(1, digit == std::string::npos ? '0' : lower[digit]);
+  }
   for (const auto& [word, shape] : keywords()) {
     if (lower.find(word) == std::string::npos) continue;
     if (shape != "arrow") return shape;
@@ -235,6 +282,7 @@ Image ProceduralSprites::make(const std::string& name, bool* fallback) {
       for (int x = 0; x < 32; ++x) ((x / 8 + y / 8) % 2) ? img.set(x, y, 1, 0, 1) : img.set(x, y, 0.1f, 0, 0.1f);
     return img;
   }
+  if (shape.starts_with("intro")) return introPicture(shape[5] - '0');
   const Shape& fn = shapes().at(shape);
   bool wide = shape == "bar";
   int w = wide ? 256 : 128, h = wide ? 64 : 128;

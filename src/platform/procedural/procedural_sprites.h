@@ -7,8 +7,11 @@
 //   fuel/gas/petrol, star, lock, close/cross, gear/settings/options, play/start, pause,
 //   flag/finish, trophy/cup/achievement, energy/lightning/bolt, home/menu,
 //   sound/music/audio/speaker, shop/cart/store, white/square/rect/pixel.
+// A name with "intro" (checked first) is one of the loading screen's three colour pictures,
+// 16:9, chosen by the first digit 0-2 in the name ("intro0", "intro2"; none gives 0).
 // An empty name is a plain white rectangle; any other name a magenta checker.
-// Shapes are white (tinted by the image's colour) except coins, which are gold.
+// Shapes are white (tinted by the image's colour) except coins, which are gold, and the intro
+// pictures.
 #include <string>
 
 #include "platform/render/image.h"

@@ -4,6 +4,8 @@
 
 namespace kart {
 
+class SceneObject;
+
 // Screen-space rectangle of a UI element, relative to its parent's rectangle (or the canvas).
 // Anchors and pivot are fractions of the parent's rectangle; the element's scale and rotation
 // come from its transform's local scale and local rotation (about z).
@@ -24,5 +26,11 @@ class Canvas : public Component {
   Vec2 referenceSize{1280.0f, 720.0f};
   int sortOrder = 0;  // higher canvases draw on top and get pointer events first
 };
+
+// Size of an element's rectangle in canvas units on a screen of this size in pixels: a canvas
+// is as high as its reference size and as wide as the screen's shape makes it; an element spans
+// its anchors' share of its parent plus its size delta. An object outside any canvas is taken
+// as screen-sized.
+Vec2 uiRectSize(const SceneObject& object, Vec2 screenPixels);
 
 }  // namespace kart

@@ -49,7 +49,8 @@ TEST(Pictures, SpriteNamesResolveByKeyword) {
   const Case cases[] = {{"", "white"},          {"RoundButton", "circle"}, {"pedal", "pedal"},
                         {"arrow_left", "arrow_left"}, {"ArrowRight", "arrow_right"}, {"arrow", "arrow_up"},
                         {"health_bar", "bar"}, {"health", "heart"},  {"progress_fill", "bar"},   {"icon_coin", "coin"},
-                        {"toggle_bg", "checkbox"}, {"mystery", ""}};
+                        {"toggle_bg", "checkbox"}, {"mystery", ""}, {"intro2", "intro2"}, {"LoadIntro_1", "intro1"},
+                        {"intro_ring", "intro0"}};
   for (const Case& c : cases) EXPECT_EQ(ProceduralSprites::shapeOf(c.name), c.shape) << c.name;
 
   Image circle = ProceduralSprites::make("circle");
@@ -63,6 +64,20 @@ TEST(Pictures, SpriteNamesResolveByKeyword) {
   bool fallback = false;
   ProceduralSprites::make("mystery", &fallback);
   EXPECT_TRUE(fallback);
+}
+
+TEST(Pictures, TheThreeIntroPicturesAre16To9AndDiffer) {
+  Image pictures[3] = {ProceduralSprites::make("intro0"), ProceduralSprites::make("intro1"),
+                       ProceduralSprites::make("intro2")};
+  for (const Image& p : pictures) {
+    EXPECT_EQ(p.width * 9, p.height * 16);
+    EXPECT_EQ(p.at(p.width / 2, p.height / 10)[3], 255) << "opaque";
+  }
+  // Their skies tell them apart: dusk, day, night.
+  auto sky = [](const Image& p) { return p.at(p.width / 10, p.height / 20); };
+  EXPECT_GT(sky(pictures[1])[2], sky(pictures[0])[2]);
+  EXPECT_GT(sky(pictures[0])[2], sky(pictures[2])[2]);
+  EXPECT_NE(pictures[0].rgba, pictures[1].rgba);
 }
 
 TEST(Pictures, TheTwoSkiesDiffer) {

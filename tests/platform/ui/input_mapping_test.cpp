@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -186,6 +187,27 @@ TEST(SystemLanguage, LocalesMapToTheGamesLanguages) {
       {"zh-Hant", "Chinese"}, {"ja", "Japanese"}, {"fr_CA", "French"}, {"de", "German"}, {"it", "Italian"},
       {"es_MX", "Spanish"}, {"pt_BR", "English"}, {"", "English"},   {"rus", "English"}};
   for (auto [code, name] : cases) EXPECT_EQ(systemLanguageFromLocale(code), name) << code;
+}
+
+TEST(SystemLanguage, EnvironmentFollowsThePosixPrecedence) {
+  struct Case {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    const char* language;
+  } cases[] = {
+      {nullptr, nullptr, "de_DE.UTF-8", "German"}, {"", nullptr, "ko_KR.UTF-8", "English"},
+      {"fr_FR", nullptr, "de_DE", "French"},      {nullptr, "ja_JP.UTF-8", "ru_RU", "Japanese"},
+      {nullptr, nullptr, "C", "English"},          {nullptr, nullptr, "POSIX", "English"},
+      {nullptr, nullptr, nullptr, "English"},      {"", "", "es_ES@euro", "Spanish"},
+  };
+  for (const Case& c : cases) {
+    auto env = [&](const char* v) -> const char* {
+      std::string_view name(v);
+      return name == "LC_ALL" ? c.lcAll : name == "LC_MESSAGES" ? c.lcMessages : name == "LANG" ? c.lang : nullptr;
+    };
+    EXPECT_EQ(systemLanguageFromEnvironment(env), c.language) << (c.lang ? c.lang : "(unset)");
+  }
 }
 
 }  // namespace
