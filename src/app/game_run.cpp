@@ -1,6 +1,8 @@
 #include "app/game_run.h"
 
+#include <chrono>
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 #include <memory>
 
@@ -10,6 +12,7 @@
 #include "platform/ads/house_ads.h"
 #include "platform/audio/null_audio.h"
 #include "platform/core/frame_clock.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider_picker.h"
 #include "platform/physics/physics_world.h"
@@ -30,6 +33,17 @@ namespace {
 
 // A headless run with nothing to end it stops after ten seconds of frames.
 constexpr long kDefaultHeadlessFrames = 600;
+
+// For the benchmarks: one frame's wall time a line, in milliseconds.
+void writeFrameTimes(const std::string& path, const std::vector<float>& ms) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) {
+    logLine("kart", "cannot write the frame times to " + path);
+    return;
+  }
+  for (float v : ms) std::fprintf(f, "%.3f\n", static_cast<double>(v));
+  std::fclose(f);
+}
 
 int sceneIndex(const std::string& name) {
   if (name == "race") return kRaceScene;
@@ -111,11 +125,16 @@ int runGame(const Options& o) {
 
   world.loadScene(sceneIndex(o.scene));
   world.flushSceneLoad();
+  std::vector<float> frameMs;
   while (!world.quitRequested()) {
     if (frames && static_cast<long>(world.time().frame) >= *frames) break;
     if (o.seconds && static_cast<double>(world.time().unscaledMicros) * 1e-6 >= *o.seconds - 1e-9) break;
+    const auto begin = std::chrono::steady_clock::now();
     world.runFrame(clock->nextFrame());
+    if (!o.frameTimesPath.empty())
+      frameMs.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - begin).count());
   }
+  if (!o.frameTimesPath.empty()) writeFrameTimes(o.frameTimesPath, frameMs);
   if (headless) printSummary(world);
   world.clear();  // while the web client, adverts and store still exist
   return window ? window->exitCode() : 0;

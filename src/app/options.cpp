@@ -35,6 +35,7 @@ std::string usageText() {
          "  --fullscreen              open the window full screen\n"
          "  --screenshot PATH         write a PNG of frame --at-frame N and exit\n"
          "  --at-frame N              the frame to capture (default 1)\n"
+         "  --frame-times PATH        write each frame's wall time in milliseconds to PATH at exit\n"
          "  --help                    this text\n"
          "\n"
          "A headless run ends by printing one JSON line that summarises it.\n";
@@ -94,6 +95,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (need(i, a, v)) o.serviceUrl = v;
     } else if (a == "--screenshot") {
       if (need(i, a, v)) o.screenshotPath = v;
+    } else if (a == "--frame-times") {
+      if (need(i, a, v)) o.frameTimesPath = v;
     } else {
       r.error = "unknown option: " + a;
     }

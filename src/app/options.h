@@ -18,6 +18,7 @@ struct Options {
   bool fullscreen = false;
   std::string screenshotPath;
   long screenshotFrame = 1;
+  std::string frameTimesPath;  // non-empty: each frame's wall time in ms, one a line, written at exit
   double frameSeconds = 1.0 / 60.0;  // frame time of the fixed clock in headless runs
   // `kart store ...`: the words after "store".
   bool storeCommand = false;
