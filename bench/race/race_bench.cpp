@@ -10,6 +10,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/store/memory_store.h"
 #include "race/checkpoints_controller.h"
+#include "race/race_state.h"
 #include "race/kart_controller.h"
 #include "scenes/race_scene.h"
 #include "scenes/scene_catalog.h"
@@ -49,7 +50,7 @@ void BM_AutopilotRace(benchmark::State& state) {
     for (long f = 0; f < 50L * 600 && !run.world.quitRequested(); ++f) run.world.runFrame(0.02);
     wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     raceSeconds += run.world.time().gameSeconds();
-    if (CheckpointsController::circles != 3) state.SkipWithError("the race did not finish");
+    if (run.world.service<RaceState>()->circles != 3) state.SkipWithError("the race did not finish");
   }
   state.counters["game_s_per_race"] = raceSeconds / static_cast<double>(state.iterations());
   state.counters["x_real_time"] = raceSeconds / wallSeconds;

@@ -12,6 +12,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/presentation/demo_scene.h"
 #include "platform/presentation/window_presentation.h"
+#include "race/drive_control_names.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/web/curl_web_client.h"
@@ -85,7 +86,8 @@ int runGame(const Options& o) {
   bool headless = o.headless;
   std::unique_ptr<WindowPresentation> window;
   if (!headless && !(window = WindowPresentation::open(world, {.fullscreen = o.fullscreen, .screenshotPath = o.screenshotPath,
-                                                               .screenshotFrame = o.screenshotFrame}))) {
+                                                               .screenshotFrame = o.screenshotFrame,
+                                                               .driveControls = controls::driveControlTable()}))) {
     world.clear();
     return 1;
   }

@@ -5,13 +5,16 @@
 
 #include "platform/core/world.h"
 #include "platform/physics/rigid_body.h"
+#include "race/drive_control_names.h"
 #include "race/kart_controller.h"
+#include "race/race_state.h"
 
 namespace kart {
 
 namespace {
 
-constexpr const char* kControlNames[] = {"pedal_2", "pedal_1", "arrow_bg3", "arrow_bg4"};
+constexpr const char* kControlNames[] = {controls::kForwardPedal, controls::kReversePedal, controls::kRightArrow,
+                                         controls::kLeftArrow};
 constexpr float kWheelBase = 1.44f;   // m between the axles of the race kart
 constexpr float kSteerSlack = 0.3f;   // degrees the wheels may be off before the arrows move
 constexpr float kStuckSpeed = 0.8f;   // m/s
@@ -107,7 +110,9 @@ void Autopilot::update() {
   }
   if (!controller_ || !body_ || path.empty()) return;
 
-  if (KartController::isWin) {
+  const RaceState* race = world().service<RaceState>();
+  if (!race) return;  // not a race scene
+  if (race->isWin) {
     apply({});
     overSeconds_ += static_cast<float>(world().time().unscaledDeltaTime);
     if (quitWhenOver && overSeconds_ >= 1) world().requestQuit();
@@ -161,8 +166,9 @@ void Autopilot::drive(float dt) {
   const bool brake = !accelerate && speed > cruise + 2 && speed > 6;  // reverse torque brakes
   // A pedal held through an empty tank no longer drives once a canister refills it: the
   // driver lifts and presses again.
-  if (held_[Forward] && KartController::Vertical != KartController::kPedalTorque) set(Forward, false);
-  if (held_[Reverse] && KartController::Vertical != -KartController::kPedalTorque) set(Reverse, false);
+  const std::int32_t vertical = world().service<RaceState>()->Vertical;
+  if (held_[Forward] && vertical != KartController::kPedalTorque) set(Forward, false);
+  if (held_[Reverse] && vertical != -KartController::kPedalTorque) set(Reverse, false);
   apply({accelerate, brake, toRight, toLeft});
 
   stuckSeconds_ = held_[Forward] && speed < kStuckSpeed ? stuckSeconds_ + dt : 0;

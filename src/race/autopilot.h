@@ -1,7 +1,6 @@
 #pragma once
 // The built-in driver for demos, tests and benchmarks. It drives only as a finger would: by
-// pressing and releasing the on-screen controls "pedal_2", "pedal_1", "arrow_bg3" and
-// "arrow_bg4". It follows the course's centre line toward the next checkpoint, lifts and brakes
+// pressing and releasing the on-screen pedals and steering arrows. It follows the course's centre line toward the next checkpoint, lifts and brakes
 // before bends, backs out when stuck, and turns off to a canister when the tank runs low.
 #include <array>
 #include <vector>

@@ -1,13 +1,21 @@
 #include "race/buttons_controller.h"
 
+#include "race/drive_control_names.h"
 #include "race/kart_controller.h"
+#include "race/race_state.h"
 
 namespace kart {
 
-void ButtonsController::awake() { isCan = true; }
+namespace {
+static_assert(KartController::kPedalTorque % ButtonsController::kPress == 0,
+              "a held pedal must command exactly the kart's pedal torque");
+constexpr std::int32_t kTorquePerUnit = KartController::kPedalTorque / ButtonsController::kPress;
+}  // namespace
+
+void ButtonsController::awake() { RaceState::of(*this).isCan = true; }
 
 void ButtonsController::onPointerDown(const PointerEvent&) {
-  Click(15);
+  Click(kPress);
   pedalLook(true);
 }
 
@@ -17,22 +25,27 @@ void ButtonsController::onPointerUp(const PointerEvent&) {
 }
 
 void ButtonsController::Click(std::uint8_t a) {
+  RaceState& race = RaceState::of(*this);
   const std::string& n = name();
   const std::int32_t v = a;
-  if (n == "pedal_1" || n == "arrow_bg1") {
-    if (isCan) KartController::Vertical = -25 * v;
-  } else if (n == "pedal_2" || n == "arrow_bg2") {
-    if (isCan) KartController::Vertical = 25 * v;
-  } else if (n == "arrow_bg3") {
-    KartController::HorizontalInt = v;
-  } else if (n == "arrow_bg4") {
-    KartController::HorizontalInt = -v;
+  if (n == controls::kReversePedal || n == controls::kReverseArrow) {
+    if (race.isCan) race.Vertical = -kTorquePerUnit * v;
+  } else if (n == controls::kForwardPedal || n == controls::kForwardArrow) {
+    if (race.isCan) race.Vertical = kTorquePerUnit * v;
+  } else if (n == controls::kRightArrow) {
+    race.HorizontalInt = v;
+  } else if (n == controls::kLeftArrow) {
+    race.HorizontalInt = -v;
   }
 }
 
-void ButtonsController::pedalLook(bool pressed) {
+bool ButtonsController::isPedal() const {
   const std::string& n = name();
-  if (n != "pedal_1" && n != "pedal_2") return;
+  return n == controls::kReversePedal || n == controls::kForwardPedal;
+}
+
+void ButtonsController::pedalLook(bool pressed) {
+  if (!isPedal()) return;
   if (!pressed) {
     transform().setRotation(identityRotation());
     return;

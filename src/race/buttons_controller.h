@@ -1,6 +1,6 @@
 #pragma once
-// An on-screen driving control (pedal or arrow). What it commands follows from its object's name:
-// "pedal_1"/"arrow_bg1" reverse, "pedal_2"/"arrow_bg2" forward, "arrow_bg3" right, "arrow_bg4" left.
+// An on-screen driving control (pedal or arrow). What it commands follows from its object's name,
+// one of the names in race/drive_control_names.h.
 #include <cstdint>
 
 #include "platform/core/component.h"
@@ -11,9 +11,6 @@ namespace kart {
 
 class ButtonsController : public Component {
  public:
-  // The pedals may change KartController::Vertical; false while the tank is empty.
-  static inline bool isCan = true;
-
   // Pedals only: the pedal picture, straightened when the pedal is pressed.
   Ref<SceneObject> pedal;
 
@@ -21,11 +18,16 @@ class ButtonsController : public Component {
   void onPointerDown(const PointerEvent& e) override;
   void onPointerUp(const PointerEvent& e) override;
 
-  // The command step: a press passes 15, a release 0. Pedals give ±25·a N·m, arrows ±a degrees.
+  // What a press passes to Click: the arrows' steering target in degrees.
+  static constexpr std::uint8_t kPress = 15;
+
+  // The command step: a press passes kPress, a release 0. Pedals command ±KartController::kPedalTorque
+  // scaled by a / kPress (only while RaceState::isCan), arrows ±a degrees.
   void Click(std::uint8_t a);
 
  private:
   void pedalLook(bool pressed);
+  bool isPedal() const;
 };
 
 }  // namespace kart

@@ -5,7 +5,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_components.h"
-#include "race/checkpoint_hint.h"
+#include "race/race_state.h"
 
 namespace kart {
 
@@ -48,9 +48,9 @@ void CameraFollowController::update() {
   tr->setRotation(lookRotation(kartPos - tr->position(), Vec3(0, 1, 0)));
   if (correction.y < kMinHeight) {
     tr->setPosition({correction.x, kMinHeight, correction.z});
-    CheckpointHint::isInverted = true;
+    RaceState::of(*this).isInverted = true;
   } else {
-    CheckpointHint::isInverted = false;
+    RaceState::of(*this).isInverted = false;
   }
 }
 

@@ -3,7 +3,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigid_body.h"
-#include "race/kart_controller.h"
+#include "race/race_state.h"
 
 namespace kart {
 
@@ -19,7 +19,7 @@ constexpr float kFadeOut = 1.5f;
 float CheckpointHint::kartSpeed() const { return kart ? glm::length(kart->velocity()) : 0.0f; }
 
 void CheckpointHint::start() {
-  isInverted = false;
+  RaceState::of(*this).isInverted = false;
   image = object().getComponent<UiImage>();
   rect = object().getComponent<UiRect>();
   if (image) image->setEnabled(false);
@@ -30,8 +30,9 @@ Routine CheckpointHint::Cheking() {
   while (true) {
     co_await WaitSeconds{1};
     const float s = kartSpeed();
-    const bool stuck = KartController::Vertical != 0 && s < kStillSpeed;
-    if ((stuck || isInverted) && !isStart) startRoutine(Wait());
+    const RaceState& race = RaceState::of(*this);
+    const bool stuck = race.Vertical != 0 && s < kStillSpeed;
+    if ((stuck || race.isInverted) && !isStart) startRoutine(Wait());
     else if (s > kMovingSpeed) StopAnim();
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A pulsing hint on the race screen, shown while the driver holds a pedal and the kart does not
-// move, or while the follow camera reports the kart as lying inverted.
+// move, or while the follow camera reports the kart as lying inverted (RaceState::isInverted).
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
@@ -13,9 +13,6 @@ class RigidBody;
 
 class CheckpointHint : public Component {
  public:
-  // Written every frame by the follow camera: its point has sunk below 0.2.
-  static inline bool isInverted = false;
-
   Ref<RigidBody> kart;
 
   // First frame: hides the image and starts the once-a-second look.

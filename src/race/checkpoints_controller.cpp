@@ -8,6 +8,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/ui_rect.h"
 #include "race/kart_controller.h"
+#include "race/race_state.h"
 #include "saved/saved_keys.h"
 
 namespace kart {
@@ -31,17 +32,23 @@ void moveDown(SceneObject& banner, float amount) {
 }  // namespace
 
 void CheckpointsController::awake() {
-  nowCheckpoint = 0;
-  actingCheckpoint = 0;
-  circles = 0;
+  race_ = &RaceState::of(*this);
+  race().nowCheckpoint = 0;
+  race().actingCheckpoint = 0;
+  race().circles = 0;
   Spawn();
   const float volume = static_cast<float>(store().getInt(saved::Sound)) / 100.0f;
   if (checkpoint) checkpoint->volume = volume;
   if (finish) finish->volume = volume;
 }
 
+SceneObject* CheckpointsController::point(int number) const {
+  if (number < 0 || number >= static_cast<int>(points.size())) return nullptr;
+  return points[static_cast<std::size_t>(number)].get();
+}
+
 void CheckpointsController::Spawn() {
-  SceneObject* next = world().find(std::to_string(nowCheckpoint + 1));
+  SceneObject* next = point(race().nowCheckpoint + 1);
   tr = next;
   if (!next) return;
   Vec3 p = next->transform().position();
@@ -57,6 +64,10 @@ void CheckpointsController::Select() {
 }
 
 void CheckpointsController::Checking() {
+  RaceState& rs = race();
+  std::uint8_t& nowCheckpoint = rs.nowCheckpoint;
+  std::uint8_t& actingCheckpoint = rs.actingCheckpoint;
+  std::uint8_t& circles = rs.circles;
   const std::uint8_t now = nowCheckpoint;
   const std::uint8_t act = actingCheckpoint;
 
@@ -76,9 +87,9 @@ void CheckpointsController::Checking() {
       Store& s = store();
       s.setInt(saved::Races, s.getInt(saved::Races) + 1);
       s.setInt(saved::Diamond, s.getInt(saved::Diamond) + 1);
-      const std::int32_t seconds = KartController::time / 50;
+      const std::int32_t seconds = rs.time / 50;
       if (!s.hasKey(saved::MinTime) || seconds < s.getInt(saved::MinTime)) s.setInt(saved::MinTime, seconds);
-      KartController::isWin = true;
+      rs.isWin = true;
       if (panelResults) panelResults->setActive(true);
     }
     if (circles == kLaps - 1) startRoutine(LastCircle());
@@ -107,7 +118,7 @@ void CheckpointsController::tp(int a) {
   SceneObject* k = kart.get();
   if (!k) return;
   if (auto* body = k->getComponent<RigidBody>()) body->setVelocity(Vec3(0.0f));
-  SceneObject* target = world().find(std::to_string(nowCheckpoint + a));
+  SceneObject* target = point(race().nowCheckpoint + a);
   tr = target;
   if (!target) return;
   k->transform().setPosition(target->transform().position());

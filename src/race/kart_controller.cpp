@@ -1,7 +1,6 @@
 #include "race/kart_controller.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -13,9 +12,9 @@
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/render_components.h"
 #include "platform/store/store.h"
-#include "race/buttons_controller.h"
 #include "race/checkpoints_controller.h"
 #include "race/health_controller.h"
+#include "race/race_state.h"
 #include "saved/saved_keys.h"
 
 namespace kart {
@@ -42,10 +41,11 @@ std::string KartController::clockText(std::int32_t steps) {
 }
 
 void KartController::awake() {
+  race_ = &RaceState::of(*this);
   startRoutine(TimerIsCan());
-  time = 0;
-  isWin = false;
-  isCanImpact = true;
+  race().time = 0;
+  race().isWin = false;
+  race().isCanImpact = true;
   moneyPlay = store().getInt(saved::MoneyPlay);
   sound = static_cast<float>(store().getInt(saved::Sound)) / 100.0f;
   for (auto* src : {&engine1, &engine2, &impact, &coin, &gasolineAudio})
@@ -60,21 +60,22 @@ void KartController::fixedUpdate() { drive(); }
 
 void KartController::drive() {
   const float dt = static_cast<float>(world().time().dt());
+  RaceState& rs = race();
 
-  if (Vertical != 0) {
+  if (rs.Vertical != 0) {
     gasoline -= kGasolinePerStep;
     if (gasolineBar) gasolineBar->fillAmount = gasoline;
     if (gasoline < kLowGasoline && gas) gas->setActive(true);
     if (gasoline < 0) {
       // Vertical is 0 from now on, so this branch runs once per empty tank.
-      ButtonsController::isCan = false;
-      Vertical = 0;
+      rs.isCan = false;
+      rs.Vertical = 0;
       startRoutine(Wait2());
     }
   }
 
-  if (HorizontalInt != 0) {
-    Horizontal = ease(Horizontal, static_cast<float>(HorizontalInt), kSteerRate * dt);
+  if (rs.HorizontalInt != 0) {
+    Horizontal = ease(Horizontal, static_cast<float>(rs.HorizontalInt), kSteerRate * dt);
   } else if (Horizontal > -0.01f && Horizontal < 0.01f) {
     Horizontal = 0;
   } else {
@@ -85,7 +86,7 @@ void KartController::drive() {
     WheelCollider* wheel = wheels[static_cast<std::size_t>(i)].get();
     if (!wheel) continue;
     if (i < 2) {
-      wheel->motorTorque = static_cast<float>(Vertical);
+      wheel->motorTorque = static_cast<float>(rs.Vertical);
       wheel->steerAngle = Horizontal;
     }
     // Only the rotation is copied: the visual wheels keep their place in the body.
@@ -115,20 +116,18 @@ void KartController::drive() {
     engine2->pitch = ease(engine2->pitch, 0.2f + velocity * r * 0.000002f, 3 * dt);
   }
 
-  if (isWin || !isTimerCan) return;
-  ++time;
-  if (time >= kTimeLimitSteps) Win();
-  if (timer) timer->text = clockText(time);
+  if (rs.isWin || !isTimerCan) return;
+  ++rs.time;
+  if (rs.time >= kTimeLimitSteps) Win();
+  if (timer) timer->text = clockText(rs.time);
 }
 
 // ---------------------------------------------------------------- per frame
 
 void KartController::update() {
-  if (tr->position().y < kFallHeight) {
-    if (SceneObject* cps = world().find("Checkpoints"))
-      if (auto* cc = cps->getComponent<CheckpointsController>()) cc->tp(0);
-  }
-  if (isAcceleration && !isWin) Horizontal = std::clamp(50.0f * input().acceleration.x, -20.0f, 20.0f);
+  if (tr->position().y < kFallHeight)
+    if (CheckpointsController* cc = checkpoints.get()) cc->tp(0);
+  if (isAcceleration && !race().isWin) Horizontal = std::clamp(50.0f * input().acceleration.x, -20.0f, 20.0f);
   if (rudder) rudder->transform().setLocalRotation(eulerDegrees(45, 0, -2 * Horizontal));
 }
 
@@ -152,8 +151,8 @@ Routine KartController::Wait() {
 // ---------------------------------------------------------------- race end and coins
 
 void KartController::Win() {
-  if (isWin) return;
-  isWin = true;
+  if (race().isWin) return;
+  race().isWin = true;
   if (SceneObject* video = panelVideo.get()) video->setActive(true);
   else if (panelResults) panelResults->setActive(true);
   if (bg) bg->setActive(true);
@@ -182,19 +181,6 @@ void KartController::onTriggerEnter(Collider& other) {
     world().destroy(o);
     return;
   }
-  if (o.compareTag("Respawn")) {
-    unsigned number = 0;
-    const std::string& n = o.name();
-    auto [end, err] = std::from_chars(n.data(), n.data() + n.size(), number);
-    if (err != std::errc() || end != n.data() + n.size() || number > 255) {
-      logLine(name(), "checkpoint volume without a number: " + n);
-      return;
-    }
-    CheckpointsController::nowCheckpoint = static_cast<std::uint8_t>(number);
-    if (SceneObject* cps = world().find("Checkpoints"))
-      if (auto* cc = cps->getComponent<CheckpointsController>()) cc->Checking();
-    return;
-  }
   if (o.name() == "Gasoline") {
     gasoline = 1;
     if (gasolineBar) gasolineBar->fillAmount = 1;
@@ -202,7 +188,7 @@ void KartController::onTriggerEnter(Collider& other) {
     for (i = 0; i < 2 && i < static_cast<std::int32_t>(Gasoline.size()); ++i) {
       SceneObject* entry = Gasoline[static_cast<std::size_t>(i)].get();
       if (!entry) continue;  // already removed in the last lap
-      if (i == 1 && CheckpointsController::circles == 2) world().destroy(*entry);
+      if (i == 1 && race().circles == 2) world().destroy(*entry);
       else entry->setActive(!entry->activeSelf());
     }
     NewLive();
@@ -216,13 +202,13 @@ void KartController::onCollisionEnter(const Collision& collision) {
   if (!(s / 50 > 0.1f)) return;
   if (impact) impact->play();
   const bool floor = collision.other && collision.other->name() == "Floor";
-  if (s / 50 > 0.7f && isCanImpact && !floor && healthController)
+  if (s / 50 > 0.7f && race().isCanImpact && !floor && healthController)
     healthController->_HealthController(s * 0.001f);
 }
 
 void KartController::NewLive() {
-  ButtonsController::isCan = true;
-  isWin = false;
+  race().isCan = true;
+  race().isWin = false;
   if (SceneObject* p = world().find("pause"))
     if (auto* button = p->getComponent<UiButton>()) button->interactable = true;
   if (bg) bg->setActive(false);
@@ -231,7 +217,7 @@ void KartController::NewLive() {
 }
 
 void KartController::Flicker() {
-  isCanImpact = false;
+  race().isCanImpact = false;
   startRoutine(FlickerLoop());
 }
 
@@ -252,7 +238,7 @@ Routine KartController::FlickerLoop() {
     setVisible(visible);
     co_await WaitSeconds{visible ? 0.3 : 0.15};
   }
-  isCanImpact = true;
+  race().isCanImpact = true;
 }
 
 void KartController::Pause() {
@@ -260,12 +246,12 @@ void KartController::Pause() {
   const bool pausing = !panelPause->activeSelf();
   if (pause) pause->sprite = sprites[pausing ? 1 : 0];
   panelPause->setActive(pausing);
-  if (time > 200 && bg) bg->setActive(pausing);
+  if (race().time > 200 && bg) bg->setActive(pausing);
   world().setTimeScale(pausing ? 0 : 1);
 }
 
 void KartController::onApplicationFocus(bool focused) {
-  if (!focused && panelPause && !panelPause->activeSelf() && !isWin) Pause();
+  if (!focused && panelPause && !panelPause->activeSelf() && !race().isWin) Pause();
 }
 
 }  // namespace kart

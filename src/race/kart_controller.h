@@ -16,19 +16,17 @@
 
 namespace kart {
 
+class CheckpointsController;
 class HealthController;
+class RaceState;
 class RigidBody;
 class WheelCollider;
 
 class KartController : public Component {
  public:
-  // Race statics, shared by every component of the race scene.
-  static constexpr std::int32_t kPedalTorque = 375;  // N·m on each driven wheel
-  static inline std::int32_t Vertical = 0;       // motor torque command: +375, -375 or 0
-  static inline std::int32_t HorizontalInt = 0;  // arrow steering target in degrees: +15, -15 or 0
-  static inline std::int32_t time = 0;           // race clock in physics steps (50 a second)
-  static inline bool isWin = false;              // the race is over; stops the clock and tilt
-  static inline bool isCanImpact = true;         // the kart can take damage
+  // The drive commands, clock and race end shared with the other race components are in
+  // RaceState, on the race's root object.
+  static constexpr std::int32_t kPedalTorque = 375;  // N·m on each driven wheel for a held pedal
 
   static constexpr std::int32_t kTimeLimitSteps = 180000;  // one hour at 50 steps a second
   static constexpr float kMaxDisplaySpeed = 220;           // km/h
@@ -62,18 +60,20 @@ class KartController : public Component {
   Ref<AudioSource> gasolineAudio;
   Ref<UiImage> gasolineBar;
   Ref<HealthController> healthController;
+  Ref<CheckpointsController> checkpoints;  // the course, for putting the kart back after a fall
   bool isAcceleration = false;  // tilt steering is on
   bool isTimerCan = false;      // the race clock may run (3 s after creation)
   Ref<UiImage> pause;           // pause button image
   Ref<SceneObject> panelPause;
   std::array<Sprite, 2> sprites;  // 0: pause picture, 1: resume picture
 
-  // Creation set-up: starts TimerIsCan, resets the race statics, reads "MoneyPlay" and "Sound".
+  // Creation set-up: starts TimerIsCan, resets the race state, reads "MoneyPlay" and "Sound".
   void awake() override;
   // The driving step: gasoline, steering, wheels, speed, needle, top speed, engine, clock.
   void fixedUpdate() override;
   // Fall check, tilt steering, steering-wheel pose.
   void update() override;
+  // Coins and canisters; checkpoint volumes report themselves (Checkpoint).
   void onTriggerEnter(Collider& other) override;
   void onCollisionEnter(const Collision& collision) override;
   void onApplicationFocus(bool focused) override;
@@ -100,6 +100,9 @@ class KartController : public Component {
   void drive();
   void setVisible(bool visible);
 
+  RaceState& race() const { return *race_; }
+
+  Ref<RaceState> race_;
   Transform* tr = nullptr;  // own transform
   RigidBody* rb = nullptr;  // own rigid body
   RoutineId coinWait_ = 0;

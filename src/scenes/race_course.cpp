@@ -7,6 +7,7 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/physics/terrain_collider.h"
 #include "platform/render/primitives.h"
+#include "race/checkpoint.h"
 #include "race/checkpoints_controller.h"
 #include "race/health_field.h"
 #include "scenes/race_meshes.h"
@@ -137,6 +138,10 @@ void buildCourse(SceneBuild& build, RaceParts& parts) {
     box.ignoreLineTests = true;  // the camera looks through the volumes
     box.size = {l.roadWidth + 2 * l.barrierThickness, 6, l.checkpointDepth};
     box.center = {0, 2, 0};
+    auto& checkpoint = cp.addComponent<Checkpoint>();
+    checkpoint.number = static_cast<std::uint8_t>(n);
+    checkpoint.controller = parts.checkpointsController;
+    parts.checkpointsController->points.emplace_back(&cp);
   }
 
   // The set present at the start bears the name every later copy gets.

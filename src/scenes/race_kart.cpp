@@ -7,6 +7,7 @@
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/primitives.h"
 #include "race/camera_follow_controller.h"
+#include "race/checkpoints_controller.h"
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
 #include "scenes/race_meshes.h"
@@ -133,6 +134,7 @@ void buildKart(SceneBuild& build, RaceParts& parts) {
   SceneObject& health = build.root("Health");
   parts.health = &health.addComponent<HealthController>();
   kc.healthController = parts.health;
+  kc.checkpoints = parts.checkpointsController;
 }
 
 }  // namespace kart::race_scene

@@ -4,6 +4,7 @@
 
 #include "platform/core/world.h"
 #include "race/autopilot.h"
+#include "race/race_state.h"
 #include "scenes/race_course.h"
 #include "scenes/race_hud.h"
 #include "scenes/race_kart.h"
@@ -19,6 +20,8 @@ SceneRecipe raceSceneRecipe() {
   auto parts = std::make_shared<RaceParts>();
   recipe.stages.push_back([parts](SceneBuild& b) {
     *parts = RaceParts{};
+    // First of the race's objects, so that the race state is there when the others wake up.
+    b.root("Race").addComponent<RaceState>();
     race_scene::buildLandscape(b);
   });
   recipe.stages.push_back([parts](SceneBuild& b) { race_scene::buildCourse(b, *parts); });

@@ -5,6 +5,7 @@
 #include "race/checkpoints_controller.h"
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
+#include "race/race_state.h"
 #include "saved/saved_keys.h"
 #include "scenes/scene_catalog.h"
 
@@ -17,9 +18,11 @@ RunSummary summarizeRun(const World& world) {
   s.seconds = world.time().gameSeconds();
   if (world.activeSceneIndex() != kRaceScene) return s;
 
-  s.raceClock = KartController::time / 50.0;
-  s.laps = CheckpointsController::circles;
-  s.finished = CheckpointsController::circles >= CheckpointsController::kLaps;
+  const RaceState* race = world.service<RaceState>();
+  if (!race) return s;
+  s.raceClock = race->time / 50.0;
+  s.laps = race->circles;
+  s.finished = race->circles >= CheckpointsController::kLaps;
   if (SceneObject* k = world.find("Kart"))
     if (auto* kc = k->getComponent<KartController>()) {
       s.coins = world.store().getInt(saved::MoneyPlay) - kc->moneyPlay;

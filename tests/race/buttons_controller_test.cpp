@@ -1,4 +1,5 @@
 // The on-screen pedals and arrows: which command each control writes, isCan, the pedal look.
+#include "race/drive_control_names.h"
 #include "race_fixture.h"
 
 namespace kart::test {
@@ -31,15 +32,15 @@ TEST_F(RaceButtons, EachControlWritesItsCommandOnPressAndClearsItOnRelease) {
   };
   for (const Case& c : cases) {
     ButtonsController& b = control(c.name);
-    ButtonsController::isCan = c.isCan;
-    KartController::Vertical = kV;
-    KartController::HorizontalInt = kH;
+    race->isCan = c.isCan;
+    race->Vertical = kV;
+    race->HorizontalInt = kH;
     press(b);
-    EXPECT_EQ(KartController::Vertical, c.pressedV) << c.name << " isCan " << c.isCan;
-    EXPECT_EQ(KartController::HorizontalInt, c.pressedH) << c.name << " isCan " << c.isCan;
+    EXPECT_EQ(race->Vertical, c.pressedV) << c.name << " isCan " << c.isCan;
+    EXPECT_EQ(race->HorizontalInt, c.pressedH) << c.name << " isCan " << c.isCan;
     release(b);
-    EXPECT_EQ(KartController::Vertical, c.releasedV) << c.name << " isCan " << c.isCan;
-    EXPECT_EQ(KartController::HorizontalInt, c.releasedH) << c.name << " isCan " << c.isCan;
+    EXPECT_EQ(race->Vertical, c.releasedV) << c.name << " isCan " << c.isCan;
+    EXPECT_EQ(race->HorizontalInt, c.releasedH) << c.name << " isCan " << c.isCan;
   }
 }
 
@@ -48,23 +49,23 @@ TEST_F(RaceButtons, TheLastPressWinsAndAnyReleaseClears) {
   ButtonsController& reverse = control("pedal_1");
   press(forward);
   press(reverse);
-  EXPECT_EQ(KartController::Vertical, -375);
+  EXPECT_EQ(race->Vertical, -375);
   release(forward);
-  EXPECT_EQ(KartController::Vertical, 0) << "although the reverse pedal is still held";
+  EXPECT_EQ(race->Vertical, 0) << "although the reverse pedal is still held";
 
   ButtonsController& right = control("arrow_bg3");
   ButtonsController& left = control("arrow_bg4");
   press(right);
   press(left);
-  EXPECT_EQ(KartController::HorizontalInt, -15);
+  EXPECT_EQ(race->HorizontalInt, -15);
   release(right);
-  EXPECT_EQ(KartController::HorizontalInt, 0);
+  EXPECT_EQ(race->HorizontalInt, 0);
 }
 
 TEST_F(RaceButtons, EveryRaceStartsWithThePedalsEnabled) {
-  ButtonsController::isCan = false;
+  race->isCan = false;
   control("pedal_2");
-  EXPECT_TRUE(ButtonsController::isCan);
+  EXPECT_TRUE(race->isCan);
 }
 
 TEST_F(RaceButtons, PedalsTipBackWhilePressedEvenWhenTheyCannotDrive) {
@@ -73,7 +74,7 @@ TEST_F(RaceButtons, PedalsTipBackWhilePressedEvenWhenTheyCannotDrive) {
     SceneObject& picture = world.createObject("picture");
     picture.transform().setRotation(eulerDegrees(10, 20, 30));
     b.pedal = &picture;
-    ButtonsController::isCan = false;
+    race->isCan = false;
     press(b);
     const Quat expected = normalizedQuat(-0.4f, 0, 0.02f * xScale, 1);
     EXPECT_LT(angleBetween(b.transform().rotation(), expected), 0.01f) << xScale;
@@ -85,6 +86,26 @@ TEST_F(RaceButtons, PedalsTipBackWhilePressedEvenWhenTheyCannotDrive) {
   ButtonsController& arrow = control("arrow_bg3");
   press(arrow);
   EXPECT_LT(angleBetween(arrow.transform().rotation(), identityRotation()), 0.01f) << "arrows have no look";
+}
+
+TEST(RaceDriveControls, KeysNameTheOnScreenControls) {
+  const DriveControlTable table = controls::driveControlTable();
+  struct Case {
+    Key key;
+    const char* object;  // nullptr: not a driving key
+  };
+  const Case cases[] = {{Key::W, "pedal_2"},   {Key::Up, "pedal_2"},      {Key::S, "pedal_1"}, {Key::Down, "pedal_1"},
+                        {Key::D, "arrow_bg3"}, {Key::Right, "arrow_bg3"}, {Key::A, "arrow_bg4"}, {Key::Left, "arrow_bg4"},
+                        {Key::Q, nullptr},     {Key::Escape, nullptr},    {Key::Other, nullptr}};
+  for (const Case& c : cases) {
+    auto control = table.controlForKey(c.key);
+    if (!c.object) {
+      EXPECT_FALSE(control) << static_cast<int>(c.key);
+      continue;
+    }
+    ASSERT_TRUE(control) << c.object;
+    EXPECT_EQ(table.objectOf(*control), c.object);
+  }
 }
 
 }  // namespace

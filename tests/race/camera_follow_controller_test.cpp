@@ -85,13 +85,13 @@ TEST_F(RaceFollowCamera, BelowTwoTenthsItStaysAtThatHeightAndReportsTheKartInver
   step();
   EXPECT_FLOAT_EQ(camPos().y, 0.2f);
   EXPECT_NEAR(camPos().z, -6, 1e-4f);
-  EXPECT_TRUE(CheckpointHint::isInverted);
+  EXPECT_TRUE(race->isInverted);
   const Vec3 look = glm::normalize(Vec3(0, 0.5f, 0) - Vec3(0, -1.5f, -6));
   EXPECT_GT(glm::dot(camera->transform().forward(), look), 0.9999f) << "the look is not redone after the lift";
 
   kartObject->transform().setRotation(identityRotation());
   step();
-  EXPECT_FALSE(CheckpointHint::isInverted);
+  EXPECT_FALSE(race->isInverted);
   struct Case {
     float pointY;
     bool inverted;
@@ -99,7 +99,7 @@ TEST_F(RaceFollowCamera, BelowTwoTenthsItStaysAtThatHeightAndReportsTheKartInver
   for (const Case& c : cases) {
     point->transform().setLocalPosition({0, c.pointY, -6});  // the kart stands at 0.5
     step();
-    EXPECT_EQ(CheckpointHint::isInverted, c.inverted) << c.pointY;
+    EXPECT_EQ(race->isInverted, c.inverted) << c.pointY;
     EXPECT_GE(camPos().y, 0.2f);
   }
 }

@@ -25,11 +25,11 @@ class RaceHint : public RaceTest {
 };
 
 TEST_F(RaceHint, APedalHeldAtRestShowsTheHintTwoSecondsInAtTheLatest) {
-  CheckpointHint::isInverted = true;
+  race->isInverted = true;
   step();
-  EXPECT_FALSE(CheckpointHint::isInverted) << "reset on the first frame";
+  EXPECT_FALSE(race->isInverted) << "reset on the first frame";
   EXPECT_FALSE(shown());
-  KartController::Vertical = 375;
+  race->Vertical = 375;
   step(99);  // first look at 1 s starts the run, which arms for 1 s
   EXPECT_FALSE(shown());
   step(1);
@@ -52,12 +52,12 @@ TEST_F(RaceHint, WhetherARunStartsAndShowsDependsOnPedalInversionAndSpeed) {
   for (const Case& c : cases) {
     world.destroy(hint->object());
     step();
-    resetRaceStatics();
+    resetRace();
     SetUp();  // a fresh hint per case
-    KartController::Vertical = c.vertical;
+    race->Vertical = c.vertical;
     setSpeed(c.speed);
     step();
-    CheckpointHint::isInverted = c.inverted;
+    race->isInverted = c.inverted;
     runSeconds(4);
     EXPECT_EQ(shown(), c.shows) << c.vertical << " " << c.inverted << " " << c.speed;
     EXPECT_EQ(hint->running(), c.vertical != 0 ? c.speed < 0.015f || c.inverted : c.inverted)
@@ -66,7 +66,7 @@ TEST_F(RaceHint, WhetherARunStartsAndShowsDependsOnPedalInversionAndSpeed) {
 }
 
 TEST_F(RaceHint, PulsesFadingInHoldingAndFadingOutWithItsSize) {
-  KartController::Vertical = 375;
+  race->Vertical = 375;
   step(101);
   ASSERT_TRUE(shown());
   int framesToOpaque = 0, heldFrames = 0;
@@ -93,7 +93,7 @@ TEST_F(RaceHint, PulsesFadingInHoldingAndFadingOutWithItsSize) {
 }
 
 TEST_F(RaceHint, MovingAgainHidesItAtTheNextLookAndCreepingChangesNothing) {
-  KartController::Vertical = 375;
+  race->Vertical = 375;
   step(150);
   ASSERT_TRUE(shown());
   setSpeed(0.9f);
@@ -109,9 +109,9 @@ TEST_F(RaceHint, MovingAgainHidesItAtTheNextLookAndCreepingChangesNothing) {
 }
 
 TEST_F(RaceHint, AnInvertedKartThatMovesWhileArmingShowsNothingUntilStopped) {
-  CheckpointHint::isInverted = false;
+  race->isInverted = false;
   step();
-  CheckpointHint::isInverted = true;
+  race->isInverted = true;
   setSpeed(0.5f);
   runSeconds(5);
   EXPECT_FALSE(shown());

@@ -35,15 +35,12 @@ class RaceCheckpoints : public RaceTest {
   static constexpr Color kPassed{0, 1, 0, 0.3f};
 };
 
-TEST_F(RaceCheckpoints, CreationResetsTheStaticsAndMarksCheckpointOne) {
-  CheckpointsController::circles = 3;
-  CheckpointsController::actingCheckpoint = 9;
-  World other;
-  other.setStore(&store);
-  other.add(std::make_unique<SceneObject>("Checkpoints"))
-      .addComponent<CheckpointsController>();
-  EXPECT_EQ(CheckpointsController::circles, 0);
-  EXPECT_EQ(CheckpointsController::actingCheckpoint, 0);
+TEST_F(RaceCheckpoints, CreationResetsTheRaceProgressAndMarksCheckpointOne) {
+  race->circles = 3;
+  race->actingCheckpoint = 9;
+  world.add(std::make_unique<SceneObject>("Course")).addComponent<CheckpointsController>();
+  EXPECT_EQ(race->circles, 0);
+  EXPECT_EQ(race->actingCheckpoint, 0);
 
   SceneObject* m = marker();
   ASSERT_NE(m, nullptr);
@@ -56,7 +53,7 @@ TEST_F(RaceCheckpoints, EachCheckpointInOrderPaysACoinAndMovesTheMarker) {
   store.setInt(saved::Checkpoints, 100);
   for (int n = 1; n <= 13; ++n) {
     enterCheckpoint(n);
-    EXPECT_EQ(CheckpointsController::actingCheckpoint, n);
+    EXPECT_EQ(race->actingCheckpoint, n);
     EXPECT_EQ(store.getInt(saved::MoneyPlay), n);
     step();
     EXPECT_EQ(openMarkers(), std::vector<int>{n + 1}) << "after " << n;
@@ -90,7 +87,7 @@ TEST_F(RaceCheckpoints, OutOfOrderSendsTheKartBackToTheLastOneInOrder) {
     int entered;  // the one entered now
   } cases[] = {{0, 2}, {0, 14}, {5, 3}, {5, 9}, {13, 0}, {14, 12}};
   for (const Case& c : cases) {
-    CheckpointsController::actingCheckpoint = static_cast<std::uint8_t>(c.passed);
+    race->actingCheckpoint = static_cast<std::uint8_t>(c.passed);
     rig.body->transform().setPosition({-50, 3, -50});
     rig.rb->setVelocity({10, 0, 0});
     const int money = store.getInt(saved::MoneyPlay);
@@ -99,12 +96,12 @@ TEST_F(RaceCheckpoints, OutOfOrderSendsTheKartBackToTheLastOneInOrder) {
     EXPECT_LT(glm::distance(rig.body->transform().position(), back.position()), 1e-4f) << c.passed << "/" << c.entered;
     EXPECT_LT(angleBetween(rig.body->transform().rotation(), back.rotation()), 0.01f);
     EXPECT_EQ(rig.rb->velocity(), Vec3(0.0f));
-    EXPECT_EQ(CheckpointsController::nowCheckpoint, c.entered) << "kept until the kart arrives";
-    EXPECT_EQ(CheckpointsController::actingCheckpoint, c.passed);
+    EXPECT_EQ(race->nowCheckpoint, c.entered) << "kept until the kart arrives";
+    EXPECT_EQ(race->actingCheckpoint, c.passed);
     EXPECT_EQ(store.getInt(saved::MoneyPlay), money);
     enterCheckpoint(c.passed);  // the arrival
     EXPECT_EQ(store.getInt(saved::MoneyPlay), money) << "arriving is not a new pass";
-    EXPECT_EQ(CheckpointsController::actingCheckpoint, c.passed);
+    EXPECT_EQ(race->actingCheckpoint, c.passed);
   }
 }
 
@@ -112,9 +109,9 @@ TEST_F(RaceCheckpoints, LapsRefreshCoinsAndConfettiAndTheFinishRecordsTheRace) {
   store.setInt(saved::Races, 4);
   store.setInt(saved::Diamond, 10);
   lap();
-  EXPECT_EQ(CheckpointsController::circles, 1);
+  EXPECT_EQ(race->circles, 1);
   EXPECT_EQ(lapText->text, "2/3");
-  EXPECT_EQ(CheckpointsController::actingCheckpoint, 0);
+  EXPECT_EQ(race->actingCheckpoint, 0);
   EXPECT_EQ(store.getInt(saved::MoneyPlay), 14);
   EXPECT_EQ(confetti->plays(), 1);
   EXPECT_EQ(finishSound->plays(), 1);
@@ -128,18 +125,18 @@ TEST_F(RaceCheckpoints, LapsRefreshCoinsAndConfettiAndTheFinishRecordsTheRace) {
   lap();
   EXPECT_EQ(lapText->text, "3/3");
   EXPECT_EQ(store.getInt(saved::MoneyPlay), 28);
-  EXPECT_FALSE(KartController::isWin);
+  EXPECT_FALSE(race->isWin);
 
-  KartController::time = 4799;
+  race->time = 4799;
   lap();
-  EXPECT_EQ(CheckpointsController::circles, 3);
+  EXPECT_EQ(race->circles, 3);
   EXPECT_EQ(lapText->text, "3/3") << "not changed at the finish";
   EXPECT_EQ(store.getInt(saved::MoneyPlay), 41);
   EXPECT_EQ(store.getInt(saved::Checkpoints), 41);
   EXPECT_EQ(store.getInt(saved::Races), 5);
   EXPECT_EQ(store.getInt(saved::Diamond), 11);
   EXPECT_EQ(store.getInt(saved::MinTime), 95);
-  EXPECT_TRUE(KartController::isWin);
+  EXPECT_TRUE(race->isWin);
   EXPECT_TRUE(rig.panelResults->activeSelf());
   EXPECT_EQ(confetti->plays(), 2);
   EXPECT_EQ(coinSetsBuilt, 3);
@@ -156,9 +153,9 @@ TEST_F(RaceCheckpoints, TheBestTimeIsWholeSecondsAndOnlyAStrictlyBetterOneReplac
   for (const Case& c : cases) {
     store.deleteKey(saved::MinTime);
     if (c.stored >= 0) store.setInt(saved::MinTime, c.stored);
-    CheckpointsController::circles = 2;
-    CheckpointsController::actingCheckpoint = 14;
-    KartController::time = c.steps;
+    race->circles = 2;
+    race->actingCheckpoint = 14;
+    race->time = c.steps;
     enterCheckpoint(0);
     EXPECT_EQ(store.getInt(saved::MinTime), c.expected) << c.stored << " " << c.steps;
   }

@@ -21,14 +21,14 @@ TEST_F(RaceHealth, DamageAndHealingStayWithinZeroAndOneAndZeroEndsTheRace) {
       {0.25f, 0.25f, 0, 0, true},  {0.2f, 0.25f, 0, 0, true},     {0.1f, 0.05f, 0.05f, 0.1f, false},
   };
   for (const Case& c : cases) {
-    KartController::isWin = false;
+    race->isWin = false;
     rig.panelVideo->setActive(false);
     hc().health = c.start;
     hc()._HealthController(c.damage);
     EXPECT_FLOAT_EQ(hc().health, c.health) << c.start << " - " << c.damage;
     EXPECT_FLOAT_EQ(rig.healthBar->fillAmount, c.health);
     EXPECT_FLOAT_EQ(bg(), c.bgNow);
-    EXPECT_EQ(KartController::isWin, c.ends);
+    EXPECT_EQ(race->isWin, c.ends);
     EXPECT_EQ(rig.panelVideo->activeSelf(), c.ends) << "the race ends through Win";
   }
 }
@@ -71,7 +71,7 @@ TEST_F(RaceHealth, AfterAHealTheBackgroundBarJumpsUpASecondLater) {
 
 TEST_F(RaceHealth, RegeneratesEveryStepUntilFullAlsoAfterTheRaceEnded) {
   hc()._HealthController(1);
-  ASSERT_TRUE(KartController::isWin);
+  ASSERT_TRUE(race->isWin);
   step(100);
   EXPECT_NEAR(hc().health, 0.005f, 1e-6f);
   EXPECT_FLOAT_EQ(rig.healthBar->fillAmount, hc().health);

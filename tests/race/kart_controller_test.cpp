@@ -19,19 +19,19 @@ class RaceKartDriving : public RaceTest {
 using RaceKartCreation = RaceTest;
 
 TEST_F(RaceKartCreation, ResetsTheRaceStaticsButNotTheCommands) {
-  KartController::time = 999;
-  KartController::isWin = true;
-  KartController::isCanImpact = false;
-  KartController::Vertical = 375;
-  KartController::HorizontalInt = -15;
+  race->time = 999;
+  race->isWin = true;
+  race->isCanImpact = false;
+  race->Vertical = 375;
+  race->HorizontalInt = -15;
   store.setInt(saved::MoneyPlay, 12);
   store.setInt(saved::Sound, 40);
   buildKart();
-  EXPECT_EQ(KartController::time, 0);
-  EXPECT_FALSE(KartController::isWin);
-  EXPECT_TRUE(KartController::isCanImpact);
-  EXPECT_EQ(KartController::Vertical, 375);
-  EXPECT_EQ(KartController::HorizontalInt, -15);
+  EXPECT_EQ(race->time, 0);
+  EXPECT_FALSE(race->isWin);
+  EXPECT_TRUE(race->isCanImpact);
+  EXPECT_EQ(race->Vertical, 375);
+  EXPECT_EQ(race->HorizontalInt, -15);
   EXPECT_EQ(rig.kc->moneyPlay, 12);
   EXPECT_FLOAT_EQ(rig.kc->sound, 0.4f);
   for (AudioSource* a : {rig.engine1, rig.engine2, rig.impact, rig.coin, rig.gasolineAudio})
@@ -44,7 +44,7 @@ TEST_F(RaceKartDriving, GasolineBurnsOnlyWhileAPedalIsHeld) {
   EXPECT_FLOAT_EQ(kc().gasoline, 1.0f) << "a moving kart with no pedal burns nothing";
   for (std::int32_t pedal : {375, -375}) {
     float before = kc().gasoline;
-    KartController::Vertical = pedal;
+    race->Vertical = pedal;
     step(100);
     EXPECT_NEAR(before - kc().gasoline, 0.03f, 1e-5f) << "pedal " << pedal;
     EXPECT_FLOAT_EQ(rig.gasBar->fillAmount, kc().gasoline);
@@ -52,7 +52,7 @@ TEST_F(RaceKartDriving, GasolineBurnsOnlyWhileAPedalIsHeld) {
 }
 
 TEST_F(RaceKartDriving, LowGasolineWarningAppearsOnTheFirstStepBelowATenth) {
-  KartController::Vertical = 375;
+  race->Vertical = 375;
   int steps = 0;
   while (kc().gasoline >= 0.1f) {
     EXPECT_FALSE(rig.gas->activeSelf()) << "at " << kc().gasoline;
@@ -61,18 +61,18 @@ TEST_F(RaceKartDriving, LowGasolineWarningAppearsOnTheFirstStepBelowATenth) {
   }
   EXPECT_TRUE(rig.gas->activeSelf());
   EXPECT_NEAR(steps, 3000, 2);
-  KartController::Vertical = 0;
+  race->Vertical = 0;
   step(10);
   EXPECT_TRUE(rig.gas->activeSelf()) << "only a canister hides the warning";
 }
 
 TEST_F(RaceKartDriving, AnEmptyTankStopsThePedalsAndEndsTheRaceThreeSecondsLater) {
   kc().gasoline = 0.0005f;
-  KartController::Vertical = 375;
+  race->Vertical = 375;
   step(2);
   EXPECT_LT(kc().gasoline, 0.0f);
-  EXPECT_FALSE(ButtonsController::isCan);
-  EXPECT_EQ(KartController::Vertical, 0) << "the kart coasts";
+  EXPECT_FALSE(race->isCan);
+  EXPECT_EQ(race->Vertical, 0) << "the kart coasts";
   EXPECT_FLOAT_EQ(rig.wheels[0]->motorTorque, 0.0f);
   const float left = kc().gasoline;
   step(10);
@@ -80,23 +80,23 @@ TEST_F(RaceKartDriving, AnEmptyTankStopsThePedalsAndEndsTheRaceThreeSecondsLater
 
   kc().SetCoin();  // a coin does not cancel the end
   step(139);
-  EXPECT_FALSE(KartController::isWin);
+  EXPECT_FALSE(race->isWin);
   step(1);
-  EXPECT_TRUE(KartController::isWin);
+  EXPECT_TRUE(race->isWin);
   EXPECT_TRUE(rig.panelVideo->activeSelf());
   EXPECT_TRUE(rig.bg->activeSelf());
 }
 
 TEST_F(RaceKartDriving, ACanisterWithinThreeSecondsOfAnEmptyTankSavesTheRace) {
   kc().gasoline = 0.0001f;
-  KartController::Vertical = 375;
+  race->Vertical = 375;
   step(1);
-  ASSERT_FALSE(ButtonsController::isCan);
+  ASSERT_FALSE(race->isCan);
   step(100);
   enter(*rig.canisters[0]);
   step(100);
-  EXPECT_FALSE(KartController::isWin);
-  EXPECT_TRUE(ButtonsController::isCan);
+  EXPECT_FALSE(race->isWin);
+  EXPECT_TRUE(race->isCan);
   EXPECT_FALSE(rig.panelVideo->activeSelf());
 }
 
@@ -111,21 +111,21 @@ TEST_F(RaceKartDriving, SteeringEasesTowardTheArrowAndSettlesToExactlyZero) {
   };
   for (const Case& c : cases) {
     kc().Horizontal = c.start;
-    KartController::HorizontalInt = c.target;
+    race->HorizontalInt = c.target;
     step();
     EXPECT_NEAR(kc().Horizontal, c.after, 1e-5f) << c.start << " toward " << c.target;
     EXPECT_FLOAT_EQ(rig.wheels[0]->steerAngle, kc().Horizontal);
     EXPECT_FLOAT_EQ(rig.wheels[1]->steerAngle, kc().Horizontal);
   }
   kc().Horizontal = 0.0099f;
-  KartController::HorizontalInt = 0;
+  race->HorizontalInt = 0;
   step();
   EXPECT_EQ(kc().Horizontal, 0.0f) << "snapped, not eased";
 }
 
 TEST_F(RaceKartDriving, OnlyTheFrontWheelsDriveAndSteerAndEveryVisualWheelTurns) {
-  KartController::Vertical = -375;
-  KartController::HorizontalInt = 15;
+  race->Vertical = -375;
+  race->HorizontalInt = 15;
   std::array<Vec3, 4> before;
   for (std::size_t w = 0; w < 4; ++w) before[w] = rig.visuals[w]->transform().localPosition();
   step(5);
@@ -155,7 +155,7 @@ TEST_F(RaceKartDriving, TiltWritesTheSteerAngleEachFrameWithinTwentyDegrees) {
     step();
     EXPECT_NEAR(rig.wheels[0]->steerAngle, 0.7f * c.angle, 1e-4f) << "eased once before it is applied";
   }
-  KartController::isWin = true;
+  race->isWin = true;
   world.input().acceleration.x = 0.3f;
   step();
   EXPECT_NEAR(kc().Horizontal, -14.0f, 1e-4f) << "no tilt once the race is over: only the easing";
@@ -212,31 +212,31 @@ TEST(RaceClockText, ShowsMinutesSecondsAndEvenHundredths) {
 
 TEST_F(RaceKartDriving, ClockStartsThreeSecondsAfterCreationAndStopsWithTheRace) {
   step(150);
-  EXPECT_EQ(KartController::time, 0);
+  EXPECT_EQ(race->time, 0);
   EXPECT_EQ(rig.timer->text, "00:00:00");
   step(1);
-  EXPECT_EQ(KartController::time, 1);
+  EXPECT_EQ(race->time, 1);
   EXPECT_EQ(rig.timer->text, "00:00:02");
   step(49);
   EXPECT_EQ(rig.timer->text, "00:01:00");
-  KartController::isWin = true;
+  race->isWin = true;
   step(20);
-  EXPECT_EQ(KartController::time, 50);
+  EXPECT_EQ(race->time, 50);
   EXPECT_EQ(rig.timer->text, "00:01:00");
 }
 
 TEST_F(RaceKartDriving, TheClockEndsTheRaceAtOneHour) {
   step(151);
-  KartController::time = 179998;
+  race->time = 179998;
   step();
-  EXPECT_FALSE(KartController::isWin);
+  EXPECT_FALSE(race->isWin);
   step();
-  EXPECT_EQ(KartController::time, 180000);
+  EXPECT_EQ(race->time, 180000);
   EXPECT_EQ(rig.timer->text, "60:00:00");
-  EXPECT_TRUE(KartController::isWin);
+  EXPECT_TRUE(race->isWin);
   EXPECT_TRUE(rig.panelVideo->activeSelf());
   step();
-  EXPECT_EQ(KartController::time, 180000);
+  EXPECT_EQ(race->time, 180000);
 }
 
 TEST_F(RaceKartDriving, WinShowsTheReviveOfferOnceOrTheResultsWhenTheOfferIsGone) {
@@ -252,7 +252,7 @@ TEST_F(RaceKartDriving, WinShowsTheReviveOfferOnceOrTheResultsWhenTheOfferIsGone
 
   world.destroy(*rig.panelVideo);
   step();
-  KartController::isWin = false;
+  race->isWin = false;
   kc().Win();
   EXPECT_TRUE(rig.panelResults->activeSelf());
   EXPECT_TRUE(rig.bg->activeSelf());

@@ -45,18 +45,18 @@ TEST_F(RaceKartEvents, ACoinIsCountedOnceAndRemoved) {
   enter(coin);
   enter(coin);  // a second contact before the removal takes effect
   EXPECT_EQ(store.getInt(saved::MoneyPlay), 1);
-  EXPECT_EQ(CheckpointsController::nowCheckpoint, 0);
+  EXPECT_EQ(race->nowCheckpoint, 0);
   step();
   EXPECT_FALSE(alive);
 }
 
 TEST_F(RaceKartEvents, ACheckpointVolumeReportsItsNumber) {
   enterCheckpoint(1);
-  EXPECT_EQ(CheckpointsController::nowCheckpoint, 1);
-  EXPECT_EQ(CheckpointsController::actingCheckpoint, 1) << "Checking ran";
+  EXPECT_EQ(race->nowCheckpoint, 1);
+  EXPECT_EQ(race->actingCheckpoint, 1) << "Checking ran";
   SceneObject& plain = volume("7");  // a "7" without the tag is not a checkpoint
   enter(plain);
-  EXPECT_EQ(CheckpointsController::nowCheckpoint, 1);
+  EXPECT_EQ(race->nowCheckpoint, 1);
   enter(volume("Bush"));
   EXPECT_EQ(store.getInt(saved::MoneyPlay), 1);
 }
@@ -65,7 +65,7 @@ TEST_F(RaceKartEvents, ACanisterRefillsSwapsTheEntriesAndRevives) {
   kc().gasoline = 0.05f;
   rig.gas->setActive(true);
   kc().Win();
-  ButtonsController::isCan = false;
+  race->isCan = false;
   rig.pauseButton->interactable = false;
   enter(*rig.canisters[0]);
   EXPECT_FLOAT_EQ(kc().gasoline, 1.0f);
@@ -74,8 +74,8 @@ TEST_F(RaceKartEvents, ACanisterRefillsSwapsTheEntriesAndRevives) {
   EXPECT_FALSE(rig.canisters[0]->activeSelf());
   EXPECT_TRUE(rig.canisters[1]->activeSelf());
   EXPECT_FALSE(rig.gas->activeSelf());
-  EXPECT_FALSE(KartController::isWin) << "a canister resumes an ended race";
-  EXPECT_TRUE(ButtonsController::isCan);
+  EXPECT_FALSE(race->isWin) << "a canister resumes an ended race";
+  EXPECT_TRUE(race->isCan);
   EXPECT_TRUE(rig.pauseButton->interactable);
   EXPECT_FALSE(rig.panelVideo->activeSelf());
   EXPECT_FALSE(rig.bg->activeSelf());
@@ -85,7 +85,7 @@ TEST_F(RaceKartEvents, ACanisterRefillsSwapsTheEntriesAndRevives) {
 }
 
 TEST_F(RaceKartEvents, InTheLastLapTheFirstCanisterRemovesTheSecondEntryForGood) {
-  CheckpointsController::circles = 2;
+  race->circles = 2;
   enter(*rig.canisters[0]);
   step();
   EXPECT_FALSE(rig.canisters[0]->activeSelf());
@@ -112,7 +112,7 @@ TEST_F(RaceKartEvents, CrashesAreHeardAbove5AndHurtAbove35UnlessFloorOrProtected
   };
   for (const Case& c : cases) {
     rig.health->health = 1;
-    KartController::isCanImpact = c.canImpact;
+    race->isCanImpact = c.canImpact;
     kc().velocity = c.kmh;
     const int plays = rig.impact->plays();
     collide(c.other);
@@ -128,7 +128,7 @@ TEST_F(RaceKartEvents, AFallPutsTheKartOnTheCheckpointEnteredLast) {
     bool moved;
   } cases[] = {{-1, -5.0f, false}, {-1, -5.1f, true}, {3, -40, true}};
   for (const Case& c : cases) {
-    if (c.enteredLast >= 0) CheckpointsController::nowCheckpoint = static_cast<std::uint8_t>(c.enteredLast);
+    if (c.enteredLast >= 0) race->nowCheckpoint = static_cast<std::uint8_t>(c.enteredLast);
     const int target = c.enteredLast < 0 ? 0 : c.enteredLast;
     const Vec3 start{-30, c.y, 7};
     rig.body->transform().setPosition(start);
@@ -147,11 +147,11 @@ TEST_F(RaceKartEvents, AFallPutsTheKartOnTheCheckpointEnteredLast) {
 TEST_F(RaceKartEvents, NewLiveHandsTheRaceBack) {
   kc().Win();
   rig.gas->setActive(true);
-  ButtonsController::isCan = false;
+  race->isCan = false;
   rig.pauseButton->interactable = false;
   kc().NewLive();
-  EXPECT_FALSE(KartController::isWin);
-  EXPECT_TRUE(ButtonsController::isCan);
+  EXPECT_FALSE(race->isWin);
+  EXPECT_TRUE(race->isCan);
   EXPECT_TRUE(rig.pauseButton->interactable);
   EXPECT_FALSE(rig.bg->activeSelf());
   EXPECT_FALSE(rig.panelVideo->activeSelf());
@@ -162,13 +162,13 @@ TEST_F(RaceKartEvents, NewLiveHandsTheRaceBack) {
   kc().Win();
   EXPECT_TRUE(rig.panelResults->activeSelf());
   kc().NewLive();
-  EXPECT_FALSE(KartController::isWin);
+  EXPECT_FALSE(race->isWin);
 }
 
 TEST_F(RaceKartEvents, FlickerBlinksForTwoAndAQuarterSecondsAndEndsVisibleAndVulnerable) {
   step(3);
   kc().Flicker();
-  EXPECT_FALSE(KartController::isCanImpact);
+  EXPECT_FALSE(race->isCanImpact);
   // Hidden 0.15 s, shown 0.3 s, five times over: sampled inside each phase.
   struct Sample {
     double at;
@@ -184,13 +184,13 @@ TEST_F(RaceKartEvents, FlickerBlinksForTwoAndAQuarterSecondsAndEndsVisibleAndVul
     run(s.at - now);
     now = s.at;
     EXPECT_EQ(kartVisible(), s.visible) << s.at;
-    EXPECT_FALSE(KartController::isCanImpact) << s.at;
+    EXPECT_FALSE(race->isCanImpact) << s.at;
     if (s.at == 0.7) kc().SetCoin();  // a coin does not disturb the blinking
   }
   run(0.04);
-  EXPECT_FALSE(KartController::isCanImpact);
+  EXPECT_FALSE(race->isCanImpact);
   run(0.01);
-  EXPECT_TRUE(KartController::isCanImpact);
+  EXPECT_TRUE(race->isCanImpact);
   EXPECT_TRUE(kartVisible());
 }
 
@@ -200,7 +200,7 @@ TEST_F(RaceKartEvents, PauseTogglesThePanelTimeScaleAndPictureAndBgOnlyAfter200S
     bool bgShownWhilePaused;
   } cases[] = {{0, false}, {200, false}, {201, true}};
   for (const Case& c : cases) {
-    KartController::time = c.clock;
+    race->time = c.clock;
     rig.bg->setActive(false);
     kc().Pause();
     EXPECT_TRUE(rig.panelPause->activeSelf());
@@ -218,15 +218,15 @@ TEST_F(RaceKartEvents, PauseTogglesThePanelTimeScaleAndPictureAndBgOnlyAfter200S
 
 TEST_F(RaceKartEvents, PauseStopsTheClockAndTimedRoutines) {
   step(160);
-  const std::int32_t clock = KartController::time;
+  const std::int32_t clock = race->time;
   kc().SetCoin();
   kc().Pause();
   step(100);
-  EXPECT_EQ(KartController::time, clock);
+  EXPECT_EQ(race->time, clock);
   EXPECT_GT(rig.coin->pitch, 1.0f) << "the coin pitch waits in game time";
   kc().Pause();
   step(51);
-  EXPECT_GT(KartController::time, clock);
+  EXPECT_GT(race->time, clock);
   EXPECT_FLOAT_EQ(rig.coin->pitch, 1.0f);
 }
 
@@ -240,7 +240,7 @@ TEST_F(RaceKartEvents, LosingFocusPausesOnlyARunningUnpausedRace) {
   kc().Pause();
   world.setApplicationFocus(true);
 
-  KartController::isWin = true;
+  race->isWin = true;
   world.setApplicationFocus(false);
   EXPECT_FALSE(rig.panelPause->activeSelf());
   EXPECT_EQ(world.timeScale(), 1.0);

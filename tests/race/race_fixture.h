@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -18,26 +19,16 @@
 #include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_rect.h"
 #include "race/buttons_controller.h"
+#include "race/checkpoint.h"
 #include "race/checkpoint_hint.h"
 #include "race/checkpoints_controller.h"
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
+#include "race/race_state.h"
 #include "saved/saved_keys.h"
 
 namespace kart::test {
 
-inline void resetRaceStatics() {
-  KartController::Vertical = 0;
-  KartController::HorizontalInt = 0;
-  KartController::time = 0;
-  KartController::isWin = false;
-  KartController::isCanImpact = true;
-  ButtonsController::isCan = true;
-  CheckpointsController::nowCheckpoint = 0;
-  CheckpointsController::actingCheckpoint = 0;
-  CheckpointsController::circles = 0;
-  CheckpointHint::isInverted = false;
-}
 
 // Angle in degrees between two rotations.
 inline float angleBetween(Quat a, Quat b) {
@@ -83,10 +74,19 @@ struct KartRig {
 class RaceTest : public ::testing::Test {
  protected:
   RaceTest() {
-    resetRaceStatics();
     world.setStore(&store);
+    // As in the race scene: the race state comes before every other object.
+    race = &world.createObject("Race").addComponent<RaceState>();
   }
-  ~RaceTest() override { resetRaceStatics(); }
+
+  // Back to the state a new race starts with.
+  void resetRace() {
+    RaceState& r = *race;
+    r.Vertical = r.HorizontalInt = r.time = 0;
+    r.isWin = r.isInverted = false;
+    r.isCanImpact = r.isCan = true;
+    r.nowCheckpoint = r.actingCheckpoint = r.circles = 0;
+  }
 
   void step(int n = 1) {
     for (int k = 0; k < n; ++k) world.runFrame(0.02);
@@ -226,8 +226,13 @@ class RaceTest : public ::testing::Test {
       cp.transform().setPosition({20.0f * static_cast<float>(n), 1, 0});
       cp.transform().setRotation(eulerDegrees(0, 90, 0));
       cp.addComponent<BoxCollider>().isTrigger = true;
+      auto& checkpoint = cp.addComponent<Checkpoint>();
+      checkpoint.number = static_cast<std::uint8_t>(n);
+      checkpoint.controller = cc;
+      cc->points.emplace_back(&cp);
     }
     cc->kart = rig.body;
+    if (rig.kc) rig.kc->checkpoints = cc;
     cc->markerTemplate = [](SceneObject& o) {
       o.setName("Marker");
       o.addComponent<SpriteRenderer>().color = {1, 0, 0, 0.5f};
@@ -252,14 +257,15 @@ class RaceTest : public ::testing::Test {
   }
 
   SceneObject& checkpointObject(int n) { return *world.find(std::to_string(n)); }
-  // The kart enters checkpoint n's volume.
+  // The kart enters checkpoint n's volume: the volume's side of the contact.
   void enterCheckpoint(int n) {
-    world.deliverTriggerEnter(*rig.body, *checkpointObject(n).getComponent<Collider>());
+    world.deliverTriggerEnter(checkpointObject(n), *rig.collider->getComponent<Collider>());
   }
   void enter(SceneObject& volume) { world.deliverTriggerEnter(*rig.body, *volume.getComponent<Collider>()); }
 
   MemoryStore store;
   World world;
+  RaceState* race = nullptr;
   KartRig rig;
   CheckpointsController* cc = nullptr;
   ParticleSystem* confetti = nullptr;

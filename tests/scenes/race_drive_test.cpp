@@ -15,6 +15,7 @@
 #include "race/buttons_controller.h"
 #include "race/checkpoints_controller.h"
 #include "race/kart_controller.h"
+#include "race/race_state.h"
 #include "saved/saved_keys.h"
 #include "scenes/race_kart.h"
 #include "scenes/race_scene.h"
@@ -28,11 +29,10 @@ namespace {
 class RaceKartOnFlatGround : public ::testing::Test {
  protected:
   void SetUp() override {
-    KartController::Vertical = 0;
-    KartController::HorizontalInt = 0;
     SceneRecipe flat;
     flat.name = "flat";
     flat.stages.push_back([this](SceneBuild& b) {
+      b.root("Race").addComponent<RaceState>();
       SceneObject& floor = b.root("Floor");
       floor.addComponent<MeshCollider>().mesh = primitives::plane(3000, 3000, 60);
       race_scene::buildKart(b, parts);
@@ -44,11 +44,10 @@ class RaceKartOnFlatGround : public ::testing::Test {
     physics = PhysicsWorld::create(world);
     world.loadScene(7);
     world.flushSceneLoad();
+    race = world.service<RaceState>();
     step(50);  // settle on the suspension
   }
   void TearDown() override {
-    KartController::Vertical = 0;
-    KartController::HorizontalInt = 0;
     world.loadScene(8);  // unload while the physics is still there
     world.flushSceneLoad();
     physics.reset();
@@ -63,10 +62,11 @@ class RaceKartOnFlatGround : public ::testing::Test {
   World world;
   std::unique_ptr<PhysicsWorld> physics;
   RaceParts parts;
+  RaceState* race = nullptr;
 };
 
 TEST_F(RaceKartOnFlatGround, ReachesNinetyWithinSixSecondsAndTopsOutBetween100And130) {
-  KartController::Vertical = KartController::kPedalTorque;
+  race->Vertical = KartController::kPedalTorque;
   int steps = 0;
   while (kmh() < 90 && steps < 1000) {
     step();
@@ -82,11 +82,11 @@ TEST_F(RaceKartOnFlatGround, ReachesNinetyWithinSixSecondsAndTopsOutBetween100An
 }
 
 TEST_F(RaceKartOnFlatGround, FullLockAtTopSpeedDoesNotRollIt) {
-  KartController::Vertical = KartController::kPedalTorque;
+  race->Vertical = KartController::kPedalTorque;
   step(600);
   float lowest = 1;
   for (std::int32_t lock : {15, -15, 15}) {
-    KartController::HorizontalInt = lock;
+    race->HorizontalInt = lock;
     for (int n = 0; n < 300; ++n) {
       step();
       lowest = std::min(lowest, parts.kart->transform().up().y);
@@ -107,29 +107,30 @@ TEST(RaceWithAutopilot, FinishesThreeLapsFromAFreshStoreAndRecordsTheRace) {
   world.loadScene("race");
   world.flushSceneLoad();
   enableAutopilot(world);
+  const RaceState& race = *world.service<RaceState>();
 
   std::vector<double> laps;
   int lastCircles = 0;
   std::int32_t lapStart = 0;
   for (long frame = 0; frame < 50L * 400 && !world.quitRequested(); ++frame) {
     world.runFrame(0.02);
-    if (CheckpointsController::circles != lastCircles) {
-      lastCircles = CheckpointsController::circles;
-      laps.push_back((KartController::time - lapStart) / 50.0);
-      lapStart = KartController::time;
+    if (race.circles != lastCircles) {
+      lastCircles = race.circles;
+      laps.push_back((race.time - lapStart) / 50.0);
+      lapStart = race.time;
     }
   }
   for (std::size_t i = 0; i < laps.size(); ++i) std::printf("lap %zu: %.2f s\n", i + 1, laps[i]);
-  std::printf("race clock %.2f s, coins %d\n", KartController::time / 50.0, store.getInt(saved::MoneyPlay));
+  std::printf("race clock %.2f s, coins %d\n", race.time / 50.0, store.getInt(saved::MoneyPlay));
 
   EXPECT_TRUE(world.quitRequested()) << "the driver asks to quit once the race is over";
-  ASSERT_EQ(CheckpointsController::circles, 3);
+  ASSERT_EQ(race.circles, 3);
   EXPECT_EQ(store.getInt(saved::Races), 1);
   EXPECT_EQ(store.getInt(saved::Diamond), 1);
   EXPECT_EQ(store.getInt(saved::Checkpoints), 41);
-  EXPECT_EQ(store.getInt(saved::MinTime), KartController::time / 50);
+  EXPECT_EQ(store.getInt(saved::MinTime), race.time / 50);
   EXPECT_GE(store.getInt(saved::MoneyPlay), 41);
-  EXPECT_LE(KartController::time, 300 * 50) << "a finish within 300 s";
+  EXPECT_LE(race.time, 300 * 50) << "a finish within 300 s";
   world.loadScene(kMenuScene);
   world.flushSceneLoad();
 }

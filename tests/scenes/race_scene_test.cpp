@@ -21,6 +21,7 @@
 #include "race/health_controller.h"
 #include "race/health_field.h"
 #include "race/kart_controller.h"
+#include "race/race_state.h"
 #include "scenes/scene_catalog.h"
 
 namespace kart {
@@ -194,7 +195,7 @@ TEST_F(RaceSceneLookups, TheKartRestsOnTheRoadBehindTheStartLine) {
   const Vec3 ahead = world.find("0")->transform().forward();
   EXPECT_LT(glm::dot(kart->transform().position() - line, ahead), -2.0f);
   EXPECT_GT(kart->transform().up().y, 0.99f);
-  EXPECT_EQ(CheckpointsController::actingCheckpoint, 0);
+  EXPECT_EQ(world.service<RaceState>()->actingCheckpoint, 0);
 }
 
 }  // namespace

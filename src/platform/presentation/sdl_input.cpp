@@ -59,7 +59,9 @@ struct SdlInput::Impl {
   SDL_Sensor* accel = nullptr;
   bool mouseDown = false;
 
-  Impl(World& w, UiRouter& r, SdlDevice& d) : world(w), router(r), device(d), drive(w, r) {}
+  Impl(World& w, UiRouter& r, SdlDevice& d, DriveControlTable table) : world(w), router(r), device(d), drive(w, r) {
+    drive.setTable(std::move(table));
+  }
 
   Vec2 fromWindow(float x, float y) const {
     return Vec2(x / window.x * render.x, (window.y - y) / window.y * render.y);
@@ -148,8 +150,8 @@ struct SdlInput::Impl {
   }
 };
 
-SdlInput::SdlInput(World& world, UiRouter& router, SdlDevice& device)
-    : impl_(std::make_unique<Impl>(world, router, device)) {
+SdlInput::SdlInput(World& world, UiRouter& router, SdlDevice& device, DriveControlTable driveControls)
+    : impl_(std::make_unique<Impl>(world, router, device, std::move(driveControls))) {
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
     for (int i = 0; i < SDL_NumSensors() && !impl_->accel; ++i)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/core/math.h"
+#include "platform/ui/drive_controls.h"
 
 union SDL_Event;
 
@@ -19,7 +20,7 @@ class SdlInput {
   // "Mouse X" per window pixel moved, as mainstream platforms scale it.
   static constexpr float kMouseXPerPixel = 0.1f;
 
-  SdlInput(World& world, UiRouter& router, SdlDevice& device);
+  SdlInput(World& world, UiRouter& router, SdlDevice& device, DriveControlTable driveControls);
   ~SdlInput();
   SdlInput(const SdlInput&) = delete;
   SdlInput& operator=(const SdlInput&) = delete;

@@ -140,7 +140,7 @@ std::unique_ptr<WindowPresentation> WindowPresentation::open(World& world, const
   }
   m.device = std::make_unique<SdlDevice>();
   m.router = std::make_unique<UiRouter>(world);
-  m.input = std::make_unique<SdlInput>(world, *m.router, *m.device);
+  m.input = std::make_unique<SdlInput>(world, *m.router, *m.device, options.driveControls);
   m.device->setKeepScreenOn(true);  // a race is played without touching the screen for minutes
   m.updateSizes();
   world.setDevice(m.device.get());

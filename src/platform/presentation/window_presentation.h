@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/world.h"
+#include "platform/ui/drive_controls.h"
 
 namespace kart {
 
@@ -22,6 +23,7 @@ struct WindowOptions {
   std::string title = "Kart";
   std::string screenshotPath;  // non-empty: screenshot mode
   long screenshotFrame = 1;
+  DriveControlTable driveControls;  // what the keys and the gamepad press
 };
 
 enum class WindowFailure { None, NoVideo, NoContext, NoRenderer };

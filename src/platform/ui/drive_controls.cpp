@@ -11,26 +11,6 @@ constexpr float kStickSteer = 0.35f;
 unsigned bit(DriveControl c) { return 1u << static_cast<unsigned>(c); }
 }  // namespace
 
-const char* driveControlObject(DriveControl control) {
-  switch (control) {
-    case DriveControl::Forward: return "pedal_2";
-    case DriveControl::Reverse: return "pedal_1";
-    case DriveControl::Right: return "arrow_bg3";
-    case DriveControl::Left: return "arrow_bg4";
-  }
-  return "";
-}
-
-std::optional<DriveControl> driveControlForKey(Key key) {
-  switch (key) {
-    case Key::W: case Key::Up: return DriveControl::Forward;
-    case Key::S: case Key::Down: return DriveControl::Reverse;
-    case Key::D: case Key::Right: return DriveControl::Right;
-    case Key::A: case Key::Left: return DriveControl::Left;
-    default: return std::nullopt;
-  }
-}
-
 unsigned padControls(const PadState& p) {
   unsigned m = 0;
   if (p.rightTrigger > kTriggerPress || p.a || p.dpadUp) m |= bit(DriveControl::Forward);
@@ -40,8 +20,13 @@ unsigned padControls(const PadState& p) {
   return m;
 }
 
+void DriveControls::setTable(DriveControlTable table) {
+  releaseAll();
+  table_ = std::move(table);
+}
+
 void DriveControls::keyDown(Key key) {
-  if (!driveControlForKey(key)) return;
+  if (!table_.controlForKey(key)) return;
   keys_.insert(key);
   apply();
 }
@@ -67,7 +52,7 @@ void DriveControls::releaseAll() {
 unsigned DriveControls::wanted() const {
   unsigned m = pad_;
   for (Key k : keys_)
-    if (auto c = driveControlForKey(k)) m |= bit(*c);
+    if (auto c = table_.controlForKey(k)) m |= bit(*c);
   return m;
 }
 
@@ -78,7 +63,8 @@ void DriveControls::apply() {
     int id = kFirstPointerId + i;
     bool on = (want & bit(c)) != 0, was = (pressed_ & bit(c)) != 0;
     if (on && !was) {
-      SceneObject* target = world_.find(driveControlObject(c));
+      const std::string& name = table_.objectOf(c);
+      SceneObject* target = name.empty() ? nullptr : world_.find(name);
       if (!target) continue;  // not on screen now; refresh() tries again
       targets_[i] = target;
       pressed_ |= bit(c);

@@ -26,6 +26,16 @@ class Recorder : public Component {
   std::vector<std::string>* log_;
 };
 
+// The game hands the mapper a table like this one.
+DriveControlTable table() {
+  DriveControlTable t;
+  t.objects = {"pedal_2", "pedal_1", "arrow_bg3", "arrow_bg4"};
+  t.keys = {{Key::W, DriveControl::Forward}, {Key::Up, DriveControl::Forward}, {Key::S, DriveControl::Reverse},
+            {Key::Down, DriveControl::Reverse}, {Key::D, DriveControl::Right}, {Key::Right, DriveControl::Right},
+            {Key::A, DriveControl::Left}, {Key::Left, DriveControl::Left}};
+  return t;
+}
+
 struct DriveFixture : ::testing::Test {
   World world;
   UiRouter router{world};
@@ -37,6 +47,7 @@ struct DriveFixture : ::testing::Test {
     auto root = std::make_unique<SceneObject>("Canvas");
     root->addComponent<Canvas>();
     canvas = &world.add(std::move(root));
+    drive.setTable(table());
   }
   SceneObject& control(const std::string& name, Vec2 at) {
     SceneObject& o = canvas->createChild(name);
@@ -52,25 +63,6 @@ struct DriveFixture : ::testing::Test {
     control("arrow_bg4", Vec2(-450, -200));
   }
 };
-
-TEST(DriveMapping, KeysNameTheOnScreenControls) {
-  struct Case {
-    Key key;
-    const char* object;  // nullptr: not a driving key
-  };
-  const Case cases[] = {{Key::W, "pedal_2"},   {Key::Up, "pedal_2"},      {Key::S, "pedal_1"}, {Key::Down, "pedal_1"},
-                        {Key::D, "arrow_bg3"}, {Key::Right, "arrow_bg3"}, {Key::A, "arrow_bg4"}, {Key::Left, "arrow_bg4"},
-                        {Key::Q, nullptr},     {Key::Escape, nullptr},    {Key::Other, nullptr}};
-  for (const Case& c : cases) {
-    auto control = driveControlForKey(c.key);
-    if (!c.object) {
-      EXPECT_FALSE(control) << static_cast<int>(c.key);
-      continue;
-    }
-    ASSERT_TRUE(control) << c.object;
-    EXPECT_STREQ(driveControlObject(*control), c.object);
-  }
-}
 
 TEST(DriveMapping, PadStatesHoldControls) {
   auto bits = [](std::initializer_list<DriveControl> cs) {

@@ -1,0 +1,109 @@
+// Two whole autopilot races in one process: each world keeps its own race, and the same build
+// with the same inputs drives the same race, step for step.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/physics/physics_world.h"
+#include "platform/store/memory_store.h"
+#include "race/health_controller.h"
+#include "race/kart_controller.h"
+#include "race/race_state.h"
+#include "scenes/race_scene.h"
+#include "scenes/scene_catalog.h"
+
+namespace kart {
+namespace {
+
+struct RaceWorld {
+  MemoryStore store;
+  World world;
+  std::unique_ptr<PhysicsWorld> physics;
+  std::vector<std::uint64_t> hashes;  // one every 50 steps
+
+  explicit RaceWorld(const SceneRegistry& registry) {
+    world.setStore(&store);
+    world.setSceneRegistry(&registry);
+    physics = PhysicsWorld::create(world);
+    world.loadScene("race");
+    world.flushSceneLoad();
+    enableAutopilot(world, true);
+  }
+  ~RaceWorld() {
+    world.loadScene(kMenuScene);  // unload the race while the physics is still there
+    world.flushSceneLoad();
+  }
+  RaceState& race() const { return *world.service<RaceState>(); }
+
+  // FNV-1a over the kart's pose and velocity, the race state and the health, bit for bit.
+  std::uint64_t hash() const {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, std::size_t n) {
+      const auto* p = static_cast<const unsigned char*>(data);
+      for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    SceneObject* kart = world.find("Kart");
+    const Vec3 pos = kart->transform().position();
+    const Quat rot = kart->transform().rotation();
+    const KartController& kc = *kart->getComponent<KartController>();
+    mix(&pos, sizeof pos);
+    mix(&rot, sizeof rot);
+    mix(&kc.gasoline, sizeof kc.gasoline);
+    mix(&kc.Horizontal, sizeof kc.Horizontal);
+    const RaceState& r = race();
+    for (std::int32_t v : {r.Vertical, r.HorizontalInt, r.time}) mix(&v, sizeof v);
+    for (int v : {int{r.isWin}, int{r.isCanImpact}, int{r.isCan}, int{r.nowCheckpoint}, int{r.actingCheckpoint},
+                  int{r.circles}})
+      mix(&v, sizeof v);
+    const float health = world.find("Health")->getComponent<HealthController>()->health;
+    mix(&health, sizeof health);
+    const std::int32_t coins = store.getInt("MoneyPlay");
+    mix(&coins, sizeof coins);
+    return h;
+  }
+
+  bool over() const { return world.quitRequested(); }
+  void step() {
+    world.runFrame(0.02);
+    if (world.time().frame % 50 == 0) hashes.push_back(hash());
+  }
+};
+
+TEST(RaceDeterminism, TwoRacesInOneProcessKeepTheirOwnStateAndDriveTheSameRace) {
+  SceneRegistry registry;
+  registerGameScenes(registry);
+
+  RaceWorld first(registry);
+  for (int n = 0; n < 50 * 20; ++n) first.step();
+  const std::int32_t clock = first.race().time, vertical = first.race().Vertical;
+  const std::uint8_t passed = first.race().actingCheckpoint;
+  ASSERT_GT(clock, 0);
+  ASSERT_GT(passed, 0);
+
+  // A second race starting resets its own state, not the first one's.
+  RaceWorld second(registry);
+  EXPECT_EQ(second.race().time, 0);
+  EXPECT_EQ(second.race().actingCheckpoint, 0);
+  EXPECT_EQ(first.race().time, clock);
+  EXPECT_EQ(first.race().actingCheckpoint, passed);
+  EXPECT_EQ(first.race().Vertical, vertical);
+
+  // The second race catches up, then both drive to the end in turns.
+  while (second.world.time().frame < first.world.time().frame) second.step();
+  for (long n = 0; n < 50L * 400 && !(first.over() && second.over()); ++n) {
+    if (!first.over()) first.step();
+    if (!second.over()) second.step();
+  }
+  ASSERT_TRUE(first.over() && second.over()) << "both races end";
+  EXPECT_EQ(first.race().circles, 3);
+  ASSERT_EQ(first.hashes.size(), second.hashes.size());
+  for (std::size_t i = 0; i < first.hashes.size(); ++i)
+    ASSERT_EQ(first.hashes[i], second.hashes[i]) << "the races part at step " << 50 * (i + 1);
+}
+
+}  // namespace
+}  // namespace kart
