@@ -126,8 +126,10 @@ Routine Energy::EnergyRoutine() {
   // Offline (no address, no client) is the same as a request that found nobody.
   if (settings && web && !settings->serviceUrl.empty()) {
     www = web->post(settings->serviceUrl, {{"time", "true"}});
+    // A named awaitable: g++ 12 destroys a temporary one holding a lambda twice.
     WebRequest request = www;
-    co_await WaitUntil{[request] { return request->done; }};
+    WaitUntil answered{[request] { return request->done; }};
+    co_await answered;
   } else {
     www.reset();
   }
