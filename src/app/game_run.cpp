@@ -7,19 +7,19 @@
 #include "app/json_line.h"
 #include "app/press_script.h"
 #include "app/settings.h"
+#include "app/store_notice.h"
 #include "platform/ads/house_ads.h"
 #include "platform/core/frame_clock.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/presentation/demo_scene.h"
 #include "platform/presentation/window_presentation.h"
-#include "race/drive_control_names.h"
-#include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/ui/system_language.h"
 #include "platform/ui/ui_router.h"
 #include "platform/web/curl_web_client.h"
 #include "platform/web/web_poller.h"
+#include "race/drive_control_names.h"
 #include "scenes/race_scene.h"
 #include "scenes/run_summary.h"
 #include "scenes/scene_catalog.h"
@@ -63,18 +63,15 @@ void printSummary(const World& world) {
 int runGame(const Options& o) {
   LoadedSettings settings = loadSettings(o, [](const char* name) { return std::getenv(name); });
   for (const auto& w : settings.warnings) std::fprintf(stderr, "kart: %s\n", w.c_str());
-  std::string path = settings.storePath.empty() ? SqliteStore::defaultPath() : settings.storePath;
-  std::unique_ptr<Store> store = SqliteStore::open(path);
-  if (!store) {
-    std::fprintf(stderr, "kart: playing without saving: the store at %s cannot be created\n", path.c_str());
-    store = std::make_unique<MemoryStore>();
-  }
+  // Never null: a store that cannot be written keeps what it could read, and says so.
+  std::unique_ptr<Store> store = SqliteStore::open(settings.storePath);
 
   SceneRegistry registry;
   registerGameScenes(registry);
   registerDemoScene(registry);
   World world;
   world.setStore(store.get());
+  StoreNotice storeNotice(world, *store);
   world.setSceneRegistry(&registry);
   world.setService<BuildSettings>(&settings.build);
   std::unique_ptr<PhysicsWorld> physics = PhysicsWorld::create(world);

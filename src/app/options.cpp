@@ -28,7 +28,7 @@ std::string usageText() {
          "  --headless                no window and no sound; ends after --frames or --seconds\n"
          "  --frames N                stop after N frames\n"
          "  --seconds S               stop after S seconds of frame time\n"
-         "  --frame-time S            frame time of a headless run (default 1/60 s)\n"
+         "  --frame-time S            frame time of a headless run, 0.001 to 1 (default 1/60 s)\n"
          "  --autopilot               a built-in driver drives the race\n"
          "  --store PATH              saved-data file (default: $KART_STORE or the user's data directory)\n"
          "  --service URL             address of the game's web service (default: settings file)\n"
@@ -55,6 +55,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     value = args[++i];
     return true;
   };
+  bool atFrameGiven = false;
   for (std::size_t i = 0; i < args.size() && r.error.empty(); ++i) {
     const std::string& a = args[i];
     std::string v;
@@ -77,11 +78,14 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--at-frame") {
       long n;
       if (need(i, a, v) && (!parseLong(v, n) || n < 1)) r.error = "--at-frame needs a whole number >= 1";
-      else if (r.error.empty()) o.screenshotFrame = n;
+      else if (r.error.empty()) o.screenshotFrame = n, atFrameGiven = true;
     } else if (a == "--seconds" || a == "--frame-time") {
       double s;
-      if (need(i, a, v) && (!parseDouble(v, s) || s < 0 || (a == "--frame-time" && (s <= 0 || s > 1))))
-        r.error = a + " needs a number of seconds" + (a == "--frame-time" ? " in (0, 1]" : "");
+      // Frames are counted in whole microseconds: a frame time far below a millisecond would
+      // round to nothing and a run limited by --seconds would never end.
+      if (need(i, a, v) &&
+          (!parseDouble(v, s) || s < 0 || (a == "--frame-time" && (s < kMinFrameSeconds || s > kMaxFrameSeconds))))
+        r.error = a + " needs a number of seconds" + (a == "--frame-time" ? " from 0.001 to 1" : "");
       else if (r.error.empty()) (a == "--seconds" ? o.seconds = s : o.frameSeconds = s);
     } else if (a == "--scene") {
       if (need(i, a, v)) {
@@ -111,6 +115,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       r.error = "unknown option: " + a;
     }
   }
+  if (!r.error.empty() || o.storeCommand) return r;
+  if (atFrameGiven && o.screenshotPath.empty()) r.error = "--at-frame only makes sense with --screenshot PATH";
+  else if (o.headless && !o.screenshotPath.empty())
+    r.error = "--screenshot needs a window, which --headless turns off (SDL_VIDEODRIVER=offscreen draws without a display)";
   return r;
 }
 

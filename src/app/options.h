@@ -32,6 +32,9 @@ struct Options {
   std::vector<std::string> storeArgs;
 };
 
+constexpr double kMinFrameSeconds = 0.001;
+constexpr double kMaxFrameSeconds = 1.0;
+
 struct ParseResult {
   Options options;
   std::string error;  // non-empty: a usage error
