@@ -9,16 +9,18 @@
 #include "app/settings.h"
 #include "app/store_notice.h"
 #include "platform/ads/house_ads.h"
+#include "platform/audio/null_audio.h"
 #include "platform/core/frame_clock.h"
 #include "platform/core/world.h"
+#include "platform/physics/collider_picker.h"
 #include "platform/physics/physics_world.h"
-#include "platform/presentation/demo_scene.h"
-#include "platform/presentation/window_presentation.h"
+#include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/ui/system_language.h"
 #include "platform/ui/ui_router.h"
 #include "platform/web/curl_web_client.h"
 #include "platform/web/web_poller.h"
+#include "platform/window/window_presentation.h"
 #include "race/drive_control_names.h"
 #include "scenes/race_scene.h"
 #include "scenes/run_summary.h"
@@ -34,7 +36,6 @@ constexpr long kDefaultHeadlessFrames = 600;
 int sceneIndex(const std::string& name) {
   if (name == "race") return kRaceScene;
   if (name == "plate") return kPlateScene;
-  if (name == "demo") return kDemoScene;
   return kMenuScene;
 }
 
@@ -68,7 +69,6 @@ int runGame(const Options& o) {
 
   SceneRegistry registry;
   registerGameScenes(registry);
-  registerDemoScene(registry);
   World world;
   world.setStore(store.get());
   StoreNotice storeNotice(world, *store);
@@ -86,6 +86,10 @@ int runGame(const Options& o) {
   if (!settings.build.adsGameId.empty()) ads.initialize(settings.build.adsGameId, settings.build.adsTestMode);
 
   bool headless = o.headless;
+  // Headless, sounds still start, finish and loop as they would with a sound card.
+  NullAudio headlessAudio;
+  AudioFrameHooks headlessAudioHooks(headlessAudio);
+  if (headless) world.addHooks(&headlessAudioHooks);
   std::unique_ptr<WindowPresentation> window;
   if (!headless && !(window = WindowPresentation::open(world, {.fullscreen = o.fullscreen, .screenshotPath = o.screenshotPath,
                                                                .screenshotFrame = o.screenshotFrame,
@@ -93,6 +97,11 @@ int runGame(const Options& o) {
     world.clear();
     return 1;
   }
+  // Presses that hit no UI go to the collider under the pointer (the garage's kart, the plates).
+  if (window)
+    window->router().setWorldPicker([&world, &router = window->router()](Vec2 pixel) {
+      return pickCollider(world, pixel, router.screenSize());
+    });
   std::unique_ptr<FrameClock> clock;
   // A screenshot is of the same frame every time: its frames take the fixed time.
   if (headless || !o.screenshotPath.empty()) clock = std::make_unique<FixedClock>(o.frameSeconds);

@@ -89,7 +89,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       else if (r.error.empty()) (a == "--seconds" ? o.seconds = s : o.frameSeconds = s);
     } else if (a == "--scene") {
       if (need(i, a, v)) {
-        if (v != "main" && v != "race" && v != "plate" && v != "demo") r.error = "--scene must be main, race, plate or demo";
+        if (v != "main" && v != "race" && v != "plate") r.error = "--scene must be main, race or plate";
         else o.scene = v;
       }
     } else if (a == "--store") {

@@ -6,6 +6,7 @@
 #include "platform/render/primitives.h"
 #include "platform/render/render_components.h"
 #include "scenes/kart_model.h"
+#include "scenes/menu_panel_plugs.h"
 #include "scenes/menu_parts.h"
 
 namespace kart::menu_scene {
@@ -79,6 +80,7 @@ void buildGarage(SceneBuild& build, MenuParts& parts) {
   addRenderer(disc, primitives::cylinder(1.9f, 0.04f, 48), {0.85f, 0.55f, 0.12f, 1});
   KartModel model = buildKartModel(kart, {.plateName = "backNumber"});
   menu.backNumber = model.plate;
+  attachGarageDrag(kart);
   parts.kart = &kart;
 }
 

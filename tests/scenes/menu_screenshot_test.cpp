@@ -13,7 +13,7 @@
 #include "menu/start_camera.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
-#include "platform/presentation/window_presentation.h"
+#include "platform/window/window_presentation.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/ui_layout.h"
 #include "saved/saved_keys.h"
