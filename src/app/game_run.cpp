@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/json_line.h"
+#include "app/press_script.h"
 #include "app/settings.h"
 #include "app/store_notice.h"
 #include "platform/ads/house_ads.h"
@@ -18,6 +19,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
+#include "platform/ui/system_language.h"
 #include "platform/ui/ui_router.h"
 #include "platform/web/curl_web_client.h"
 #include "platform/web/web_poller.h"
@@ -65,6 +67,8 @@ void printSummary(const World& world) {
   opt("health", s.health);
   opt("gasoline", s.gasoline);
   j.add("finished", s.finished);
+  j.add("energy", s.energy).add("money", s.money).add("diamond", s.diamond).add("language", s.language);
+  opt("can_play", s.canPlay);
   std::printf("%s\n", j.str().c_str());
   std::fflush(stdout);
 }
@@ -121,7 +125,19 @@ int runGame(const Options& o) {
   // The autopilot ends a headless race run itself; anything else needs a limit.
   bool autopilotRace = o.autopilot && sceneIndex(o.scene) == kRaceScene;
   if (headless && !frames && !o.seconds && !autopilotRace) frames = kDefaultHeadlessFrames;
-  if (o.autopilot) enableAutopilot(world, headless);
+  // A scripted journey goes on after the race; the run's limit ends it.
+  if (o.autopilot) enableAutopilot(world, headless && o.presses.empty());
+
+  static constexpr const char* kLanguages[8] = {"English", "Russian", "Chinese", "Japanese", "French", "German", "Italian", "Spanish"};
+  if (o.language) world.input().systemLanguage = kLanguages[*o.language];
+  else if (headless) world.input().systemLanguage = systemLanguageFromLocale(std::getenv("LANG") ? std::getenv("LANG") : "");
+  std::unique_ptr<UiRouter> headlessRouter;
+  std::unique_ptr<PressScript> presses;
+  if (!o.presses.empty()) {
+    if (!window) headlessRouter = std::make_unique<UiRouter>(world);
+    presses = std::make_unique<PressScript>(window ? window->router() : *headlessRouter, o.presses);
+    world.addHooks(presses.get());
+  }
 
   world.loadScene(sceneIndex(o.scene));
   world.flushSceneLoad();
@@ -136,6 +152,7 @@ int runGame(const Options& o) {
   }
   if (!o.frameTimesPath.empty()) writeFrameTimes(o.frameTimesPath, frameMs);
   if (headless) printSummary(world);
+  if (presses) world.removeHooks(presses.get());
   world.clear();  // while the web client, adverts and store still exist
   return window ? window->exitCode() : 0;
 }

@@ -36,6 +36,10 @@ std::string usageText() {
          "  --screenshot PATH         write a PNG of frame --at-frame N and exit\n"
          "  --at-frame N              the frame to capture (default 1)\n"
          "  --frame-times PATH        write each frame's wall time in milliseconds to PATH at exit\n"
+         "  --press NAME[@SECONDS]    press the on-screen button NAME once it shows, at SECONDS of run\n"
+         "                            time or later (default 0); repeatable, done in the order given\n"
+         "  --language N              system language of a first run: 0 English, 1 Russian, 2 Chinese,\n"
+         "                            3 Japanese, 4 French, 5 German, 6 Italian, 7 Spanish (default: LANG)\n"
          "  --help                    this text\n"
          "\n"
          "A headless run ends by printing one JSON line that summarises it.\n";
@@ -93,6 +97,19 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (need(i, a, v)) o.storePath = v;
     } else if (a == "--service") {
       if (need(i, a, v)) o.serviceUrl = v;
+    } else if (a == "--press") {
+      if (need(i, a, v)) {
+        Options::Press p;
+        const auto at = v.rfind('@');
+        p.name = v.substr(0, at);
+        if (p.name.empty() || (at != std::string::npos && (!parseDouble(v.substr(at + 1), p.at) || p.at < 0)))
+          r.error = "--press needs NAME or NAME@SECONDS";
+        else o.presses.push_back(p);
+      }
+    } else if (a == "--language") {
+      long n;
+      if (need(i, a, v) && (!parseLong(v, n) || n < 0 || n > 7)) r.error = "--language needs a language index 0-7";
+      else if (r.error.empty()) o.language = static_cast<int>(n);
     } else if (a == "--screenshot") {
       if (need(i, a, v)) o.screenshotPath = v;
     } else if (a == "--frame-times") {

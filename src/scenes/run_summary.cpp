@@ -1,5 +1,6 @@
 #include "scenes/run_summary.h"
 
+#include "menu/start_camera.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
 #include "race/checkpoints_controller.h"
@@ -16,6 +17,14 @@ RunSummary summarizeRun(const World& world) {
   s.scene = world.activeSceneName();
   s.frames = static_cast<long>(world.time().frame);
   s.seconds = world.time().gameSeconds();
+  const Store& store = world.store();
+  s.energy = store.getInt(saved::Energy);
+  s.money = store.getInt(saved::Money);
+  s.diamond = store.getInt(saved::Diamond);
+  s.language = store.getInt(saved::Language);
+  if (world.activeSceneIndex() == kMenuScene)
+    if (SceneObject* cam = world.find("Main Camera"))
+      if (auto* menu = cam->getComponent<StartCamera>()) s.canPlay = menu->isCanPlay;
   if (world.activeSceneIndex() != kRaceScene) return s;
 
   const RaceState* race = world.service<RaceState>();

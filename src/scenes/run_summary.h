@@ -17,6 +17,12 @@ struct RunSummary {
   std::optional<double> health;
   std::optional<double> gasoline;
   bool finished = false;
+  // The saved balances and language, and whether the menu would start a race now (menu only).
+  int energy = 0;
+  int money = 0;
+  int diamond = 0;
+  int language = 0;
+  std::optional<bool> canPlay;
 };
 
 RunSummary summarizeRun(const World& world);

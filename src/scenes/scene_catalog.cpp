@@ -1,5 +1,6 @@
 #include "scenes/scene_catalog.h"
 
+#include "scenes/menu_scene.h"
 #include "scenes/race_scene.h"
 
 namespace kart {
@@ -20,7 +21,7 @@ SceneRecipe placeholder(const char* name) {
 }  // namespace
 
 void registerGameScenes(SceneRegistry& registry) {
-  registry.add(kMenuScene, placeholder("main"));
+  registry.add(kMenuScene, menuSceneRecipe());
   registry.add(kRaceScene, raceSceneRecipe());
   registry.add(kPlateScene, placeholder("plate"));
 }
