@@ -1,5 +1,6 @@
 #include "scenes/scene_catalog.h"
 
+#include "scenes/plate_scene.h"
 #include "scenes/race_scene.h"
 
 namespace kart {
@@ -22,7 +23,7 @@ SceneRecipe placeholder(const char* name) {
 void registerGameScenes(SceneRegistry& registry) {
   registry.add(kMenuScene, placeholder("main"));
   registry.add(kRaceScene, raceSceneRecipe());
-  registry.add(kPlateScene, placeholder("plate"));
+  registry.add(kPlateScene, plateSceneRecipe());
 }
 
 }  // namespace kart
