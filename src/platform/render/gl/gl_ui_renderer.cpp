@@ -171,9 +171,9 @@ void GlUiRenderer::draw(const UiLayout& layout, double seconds) {
       float cy = (n.min.y + n.max.y) * 0.5f, h = size.y * 0.3f;
       bind(textures_.sprite("bar"), false);
       image(n, Vec2(n.min.x, cy - h * 0.5f), Vec2(n.max.x, cy + h * 0.5f), {0.2f, 0.2f, 0.25f, 0.9f});
-      bind(textures_.sprite("bar"), false, Fill::Horizontal, s->value());
+      bind(textures_.sprite("bar"), false, Fill::Horizontal, s->normalizedValue());
       image(n, Vec2(n.min.x, cy - h * 0.5f), Vec2(n.max.x, cy + h * 0.5f), {0.35f, 0.75f, 1.0f, 1});
-      float x = n.min.x + size.x * s->value(), r = size.y * 0.5f;
+      float x = n.min.x + size.x * s->normalizedValue(), r = size.y * 0.5f;
       bind(textures_.sprite("knob"), false);
       image(n, Vec2(x - r, cy - r), Vec2(x + r, cy + r), {1, 1, 1, 1});
     }
