@@ -54,7 +54,8 @@ void main() {
 }
 )";
 
-// Fog is exponential squared in the distance from the camera, as mainstream engines default to.
+// Fog is exponential squared in the distance from the camera: it stays thin near the kart, where
+// the player must see clearly, and closes in fast towards the horizon, hiding the far clip.
 const char* kFog = R"(
 uniform vec3 uCameraPos;
 uniform float uFogDensity;

@@ -31,10 +31,10 @@ void main() {
 )";
 
 // Fills cut the picture in its own 0..1 square: horizontal from the left, vertical from the
-// bottom, radial clockwise from the bottom (the mainstream defaults). Each kind of picture has a
-// program of its own, built from this one body: a software rasteriser runs every branch and keeps
-// every pixel alive until the end of a shader that may discard, so the common plain picture and
-// the glyphs must not pay for the fills.
+// bottom, radial clockwise from the bottom (the ways the game's bars and timers empty). Each kind
+// of picture has a program of its own, built from this one body: a software rasteriser runs every
+// branch and keeps every pixel alive until the end of a shader that may discard, so the common
+// plain picture and the glyphs must not pay for the fills.
 const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
