@@ -7,6 +7,7 @@
 #include "app/json_line.h"
 #include "app/settings.h"
 #include "platform/ads/house_ads.h"
+#include "platform/ads/scripted_ads.h"
 #include "platform/core/frame_clock.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
@@ -49,6 +50,7 @@ void printSummary(const World& world) {
   opt("health", s.health);
   opt("gasoline", s.gasoline);
   j.add("finished", s.finished);
+  j.add("result", s.result).add("revived", s.revived ? 1 : 0).add("hits", s.hits).add("resolution", s.resolution);
   std::printf("%s\n", j.str().c_str());
   std::fflush(stdout);
 }
@@ -79,9 +81,18 @@ int runGame(const Options& o) {
   WebPoller webPoller(web);
   world.addHooks(&webPoller);
   world.setService<WebClient>(&web);
-  HouseAds ads(world, web, settings.build.serviceUrl);
-  world.setService<AdsService>(&ads);
-  if (!settings.build.adsGameId.empty()) ads.initialize(settings.build.adsGameId, settings.build.adsTestMode);
+  HouseAds houseAds(world, web, settings.build.serviceUrl);
+  ScriptedAds scriptedAds(world);
+  AdsService* ads = &houseAds;
+  if (!o.ads.empty()) {
+    // Scripted outcome: ready at once (unless unavailable), whatever the settings say.
+    scriptedAds.ready = o.ads != "unavailable";
+    scriptedAds.result = o.ads == "skipped" ? AdResult::Skipped : o.ads == "failed" ? AdResult::Failed : AdResult::Finished;
+    scriptedAds.initialize(settings.build.adsGameId, settings.build.adsTestMode);
+    ads = &scriptedAds;
+  }
+  world.setService<AdsService>(ads);
+  if (!settings.build.adsGameId.empty()) ads->initialize(settings.build.adsGameId, settings.build.adsTestMode);
 
   bool headless = o.headless;
   std::unique_ptr<WindowPresentation> window;
@@ -100,7 +111,7 @@ int runGame(const Options& o) {
   // The autopilot ends a headless race run itself; anything else needs a limit.
   bool autopilotRace = o.autopilot && sceneIndex(o.scene) == kRaceScene;
   if (headless && !frames && !o.seconds && !autopilotRace) frames = kDefaultHeadlessFrames;
-  if (o.autopilot) enableAutopilot(world, headless);
+  if (o.autopilot) enableAutopilot(world, headless, o.autopilotDry);
 
   world.loadScene(sceneIndex(o.scene));
   world.flushSceneLoad();
