@@ -47,10 +47,11 @@ TEST_F(CountdownTest, ThreeTwoOneGoWithThreeTicksThenItIsGone) {
     EXPECT_EQ(bg->activeSelf(), m.backdrop) << m.steps;
     EXPECT_EQ(confetti->plays(), m.backdrop ? 0 : 1);
   }
+  EXPECT_EQ(tick->plays(), 3) << "not four: the countdown goes before another second";
+  const Ref<SceneObject> countdownObject(object);
   step(1);
-  EXPECT_EQ(world.find("Countdown"), nullptr);
+  EXPECT_FALSE(countdownObject);
   step(200);
-  EXPECT_EQ(tick->plays(), 3) << "not four";
   EXPECT_EQ(confetti->plays(), 1);
 }
 
