@@ -46,7 +46,8 @@ void HouseAds::initialize(const std::string& gameId, bool testMode) {
   }
   initialized_ = true;
   testMode_ = testMode;
-  request("rewardedVideo");
+  // Fetched ahead, so that the first offer of a race has its advert ready.
+  for (const char* placement : {"video", "rewardedVideo"}) request(placement);
 }
 
 void HouseAds::request(const std::string& placement) {
