@@ -1,6 +1,7 @@
 #include "scenes/run_summary.h"
 
 #include "level/ads.h"
+#include "menu/start_camera.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
 #include "race/checkpoints_controller.h"
@@ -19,6 +20,14 @@ RunSummary summarizeRun(const World& world) {
   s.seconds = world.time().gameSeconds();
   const Device& device = world.device();
   if (device.screenWidth > 0) s.resolution = static_cast<double>(device.renderWidth) / device.screenWidth;
+  const Store& store = world.store();
+  s.energy = store.getInt(saved::Energy);
+  s.money = store.getInt(saved::Money);
+  s.diamond = store.getInt(saved::Diamond);
+  s.language = store.getInt(saved::Language);
+  if (world.activeSceneIndex() == kMenuScene)
+    if (SceneObject* cam = world.find("Main Camera"))
+      if (auto* menu = cam->getComponent<StartCamera>()) s.canPlay = menu->isCanPlay;
   if (world.activeSceneIndex() != kRaceScene) return s;
 
   const RaceState* race = world.service<RaceState>();

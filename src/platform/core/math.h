@@ -30,6 +30,12 @@ Quat normalizedQuat(float x, float y, float z, float w);
 // Rotation whose forward (+z) looks along `direction`, with `up` as the up hint.
 Quat lookRotation(Vec3 direction, Vec3 up = Vec3(0, 1, 0));
 
+// A half-line in world space: cameras make them through screen points, physics tests them.
+struct Ray {
+  Vec3 origin{0.0f};
+  Vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
+};
+
 // Colour with alpha, components 0..1.
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
