@@ -11,8 +11,8 @@
 #include "app/settings.h"
 #include "app/store_notice.h"
 #include "platform/ads/house_ads.h"
-#include "platform/audio/null_audio.h"
 #include "platform/ads/scripted_ads.h"
+#include "platform/audio/null_audio.h"
 #include "platform/core/frame_clock.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -68,9 +68,9 @@ void printSummary(const World& world) {
   opt("health", s.health);
   opt("gasoline", s.gasoline);
   j.add("finished", s.finished);
+  j.add("result", s.result).add("revived", s.revived ? 1 : 0).add("hits", s.hits).add("resolution", s.resolution);
   j.add("energy", s.energy).add("money", s.money).add("diamond", s.diamond).add("language", s.language);
   opt("can_play", s.canPlay);
-  j.add("result", s.result).add("revived", s.revived ? 1 : 0).add("hits", s.hits).add("resolution", s.resolution);
   std::printf("%s\n", j.str().c_str());
   std::fflush(stdout);
 }

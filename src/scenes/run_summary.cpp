@@ -1,7 +1,7 @@
 #include "scenes/run_summary.h"
 
-#include "menu/start_camera.h"
 #include "level/ads.h"
+#include "menu/start_camera.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
 #include "race/checkpoints_controller.h"
@@ -18,6 +18,8 @@ RunSummary summarizeRun(const World& world) {
   s.scene = world.activeSceneName();
   s.frames = static_cast<long>(world.time().frame);
   s.seconds = world.time().gameSeconds();
+  const Device& device = world.device();
+  if (device.screenWidth > 0) s.resolution = static_cast<double>(device.renderWidth) / device.screenWidth;
   const Store& store = world.store();
   s.energy = store.getInt(saved::Energy);
   s.money = store.getInt(saved::Money);
@@ -26,8 +28,6 @@ RunSummary summarizeRun(const World& world) {
   if (world.activeSceneIndex() == kMenuScene)
     if (SceneObject* cam = world.find("Main Camera"))
       if (auto* menu = cam->getComponent<StartCamera>()) s.canPlay = menu->isCanPlay;
-  const Device& device = world.device();
-  if (device.screenWidth > 0) s.resolution = static_cast<double>(device.renderWidth) / device.screenWidth;
   if (world.activeSceneIndex() != kRaceScene) return s;
 
   const RaceState* race = world.service<RaceState>();

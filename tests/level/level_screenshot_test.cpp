@@ -13,7 +13,7 @@
 
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
-#include "platform/presentation/window_presentation.h"
+#include "platform/window/window_presentation.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/ui_layout.h"
 #include "race/kart_controller.h"
