@@ -12,6 +12,10 @@ GlTextureCache::~GlTextureCache() {
 }
 
 GLuint GlTextureCache::upload(const Image& image, bool repeat, bool mipmaps) {
+  // Pictures are made on first use, often while the UI has a batch queued for the texture bound
+  // now: that binding must survive the upload, or the batch is drawn with the new picture.
+  GLint previous = 0;
+  gl::GetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
   GLuint t = 0;
   gl::GenTextures(1, &t);
   gl::BindTexture(GL_TEXTURE_2D, t);
@@ -24,6 +28,7 @@ GLuint GlTextureCache::upload(const Image& image, bool repeat, bool mipmaps) {
   // Nearest mip level: trilinear filtering costs a software rasteriser dearly for little gain.
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
   return t;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/render/camera_math.h"
 #include "platform/render/render_components.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/ui_builder.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/window/window_presentation.h"
 
@@ -239,6 +240,55 @@ TEST(RenderResolution, FramesAreDrawnAtTheDeviceResolution) {
   // The half-filled bar at half the size: 20 + 160 pixels in, 20 down, 22 tall.
   EXPECT_GT(p.at(Vec2(20 + 40, 360 - 31)).r, 230) << p.at(Vec2(60, 329));
   EXPECT_LT(p.at(Vec2(20 + 120, 360 - 31)).r, 60) << p.at(Vec2(140, 329));
+}
+
+
+// Pictures are made on first use, in the middle of the UI's batching: the batch queued before
+// a new picture must still be drawn with its own texture, from the very first frame.
+TEST(FirstFrame, APictureMadeMidFrameLeavesTheQueuedBatchItsOwnTexture) {
+  pinGlLibraries();
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  SceneRegistry registry;
+  SceneRecipe recipe;
+  recipe.name = "two pictures";
+  recipe.stages.push_back([](SceneBuild& b) {
+    SceneObject& canvas = b.root("Canvas");
+    canvas.addComponent<Canvas>();
+    // A plain square first, then a picture with transparent corners that nothing used before.
+    ui::imageRect(canvas, {.name = "Plain", .position = {-200, 0}, .size = {200, 200}}, {.color = {1, 0, 0, 1}});
+    ui::imageRect(canvas, {.name = "Arrow", .position = {200, 0}, .size = {200, 200}}, {.sprite = "arrow_left"});
+  });
+  registry.add(9, recipe);
+  World world;
+  world.setSceneRegistry(&registry);
+  world.loadScene(9);
+  world.flushSceneLoad();
+  std::string path = ::testing::TempDir() + "kart_first_frame_" + std::to_string(getpid()) + ".png";
+  WindowOptions o;
+  o.screenshotPath = path;
+  o.screenshotFrame = 1;
+  WindowFailure failure = WindowFailure::None;
+  auto window = WindowPresentation::open(world, o, &failure);
+  if (!window && (failure == WindowFailure::NoVideo || failure == WindowFailure::NoContext))
+    GTEST_SKIP() << "SDL's off-screen video driver cannot create a GL context on this machine";
+  ASSERT_TRUE(window);
+  for (int i = 0; i < 3 && !world.quitRequested(); ++i) world.runFrame(1.0 / 60);
+  ASSERT_TRUE(window->screenshotWritten());
+  window.reset();
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(data, nullptr);
+  Picture p;
+  p.width = w;
+  p.height = h;
+  p.px.assign(data, data + static_cast<std::size_t>(w * h * 4));
+  stbi_image_free(data);
+  std::remove(path.c_str());
+  // The plain square is red right into its corners (340..540 x 260..460 in a 1280x720 frame).
+  for (Vec2 at : {Vec2(350, 270), Vec2(530, 270), Vec2(350, 450), Vec2(530, 450), Vec2(440, 360)}) {
+    Rgb c = p.at(at);
+    EXPECT_TRUE(c.r > 200 && c.g < 60 && c.b < 60) << at.x << "," << at.y << " " << c;
+  }
 }
 
 }  // namespace
