@@ -7,10 +7,15 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <vector>
 #include <string>
 
 #include "menu/panel_shop.h"
 #include "menu/start_camera.h"
+#include "panels/language_tables.h"
+#include "panels/panel_language.h"
+#include "platform/ui/ui_elements.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/window/window_presentation.h"
@@ -38,6 +43,7 @@ struct Shot {
   int width = 0, height = 0;
   std::vector<unsigned char> px;
   std::function<Vec2(const std::string&)> centre;  // screen centre of a named UI object
+  std::map<std::string, std::string> captions;      // text of each button's caption, by button name
   Rgb at(Vec2 p) const {
     const int x = std::clamp(static_cast<int>(p.x), 0, width - 1), y = std::clamp(height - 1 - static_cast<int>(p.y), 0, height - 1);
     const unsigned char* c = &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
@@ -85,6 +91,9 @@ Shot shoot(const std::string& name, std::function<void(Store&)> before, std::fun
     auto c = UiLayout::corners(n);
     centres.emplace(n.object->name(), (c[0] + c[2]) * 0.5f);
   }
+  for (const auto& n : layout.nodes())
+    if (const auto* t = n.object->getComponent<UiText>())
+      if (n.object->name() == "Text" && n.object->parent()) shot.captions.emplace(n.object->parent()->name(), t->text);
   shot.centre = [centres](const std::string& n) {
     auto it = centres.find(n);
     EXPECT_NE(it, centres.end()) << n;
@@ -124,6 +133,48 @@ TEST(MenuScreenshot, GarageInEnglish) {
   // Blue menu buttons on the left.
   Rgb shop = s.at(s.centre("Shop") + Vec2(-100, 0));
   EXPECT_GT(shop.b, shop.r + 60) << shop;
+}
+
+// The bright pixels of a rectangle around a screen point, as a mask, one entry per second pixel.
+std::vector<bool> lightMask(const Shot& s, Vec2 c, Vec2 half) {
+  std::vector<bool> mask;
+  for (float y = -half.y; y < half.y; y += 2)
+    for (float x = -half.x; x < half.x; x += 2) {
+      Rgb p = s.at(c + Vec2(x, y));
+      mask.push_back(p.r > 200 && p.g > 200 && p.b > 200);
+    }
+  return mask;
+}
+
+TEST(MenuScreenshot, GarageInJapaneseAfterChoosingTheLanguage) {
+  Shot en = shoot("menu_before_japanese", nullptr, nullptr);
+  Shot ja = shoot("menu_japanese", nullptr, [](World& w) {
+    w.find("Main Camera")->getComponent<StartCamera>()->panelLanguage->SetLanguage(3);
+  });
+  SHOOT_OR_SKIP(en);
+  SHOOT_OR_SKIP(ja);
+  const std::string japanese = language_tables::languages[2];
+  EXPECT_EQ(ja.captions["Play"], japanese.substr(0, japanese.find(';'))) << "the reloaded menu took the store's texts";
+  EXPECT_EQ(en.captions["Play"], "Play");
+  // The button is still drawn, and its caption is drawn in other glyphs than the English one.
+  EXPECT_TRUE(green(ja.at(ja.centre("Play") + Vec2(-120, 0)))) << ja.at(ja.centre("Play") + Vec2(-120, 0));
+  const std::vector<bool> a = lightMask(en, en.centre("Play"), Vec2(120, 30)), b = lightMask(ja, ja.centre("Play"), Vec2(120, 30));
+  int lit = 0, differ = 0;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    lit += b[k];
+    differ += a[k] != b[k];
+  }
+  EXPECT_GT(lit, 40) << "letters on the button";
+  EXPECT_GT(differ, 40) << "not the English word";
+  // The left column too: the Shop caption.
+  const std::vector<bool> c = lightMask(en, en.centre("Shop"), Vec2(110, 25)), d = lightMask(ja, ja.centre("Shop"), Vec2(110, 25));
+  int shopLit = 0, shopDiffer = 0;
+  for (std::size_t k = 0; k < c.size(); ++k) {
+    shopLit += d[k];
+    shopDiffer += c[k] != d[k];
+  }
+  EXPECT_GT(shopLit, 20);
+  EXPECT_GT(shopDiffer, 20);
 }
 
 TEST(MenuScreenshot, ShopOpen) {
