@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdio>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -129,8 +128,12 @@ TEST(MenuOffline, NoServiceRefusesPlayAndKeepsTheEnergyKeys) {
 std::set<std::string> storeKeys(const std::string& store) {
   const std::string dump = runKart("store dump --store " + store).out;
   std::set<std::string> keys;
-  static const std::regex key("\"([^\"]+)\":\\{\"type\"");
-  for (auto it = std::sregex_iterator(dump.begin(), dump.end(), key); it != std::sregex_iterator(); ++it) keys.insert((*it)[1]);
+  // Each entry is "KEY":{"type":...
+  const std::string marker = "\":{\"type\"";
+  for (auto at = dump.find(marker); at != std::string::npos; at = dump.find(marker, at + 1)) {
+    const auto open = dump.rfind('"', at - 1);
+    if (open != std::string::npos) keys.insert(dump.substr(open + 1, at - open - 1));
+  }
   return keys;
 }
 
