@@ -12,6 +12,7 @@
 #include "app/store_notice.h"
 #include "platform/ads/house_ads.h"
 #include "platform/audio/null_audio.h"
+#include "platform/ads/scripted_ads.h"
 #include "platform/core/frame_clock.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -69,6 +70,7 @@ void printSummary(const World& world) {
   j.add("finished", s.finished);
   j.add("energy", s.energy).add("money", s.money).add("diamond", s.diamond).add("language", s.language);
   opt("can_play", s.canPlay);
+  j.add("result", s.result).add("revived", s.revived ? 1 : 0).add("hits", s.hits).add("resolution", s.resolution);
   std::printf("%s\n", j.str().c_str());
   std::fflush(stdout);
 }
@@ -95,9 +97,18 @@ int runGame(const Options& o) {
   WebPoller webPoller(web);
   world.addHooks(&webPoller);
   world.setService<WebClient>(&web);
-  HouseAds ads(world, web, settings.build.serviceUrl);
-  world.setService<AdsService>(&ads);
-  if (!settings.build.adsGameId.empty()) ads.initialize(settings.build.adsGameId, settings.build.adsTestMode);
+  HouseAds houseAds(world, web, settings.build.serviceUrl);
+  ScriptedAds scriptedAds(world);
+  AdsService* ads = &houseAds;
+  if (!o.ads.empty()) {
+    // Scripted outcome: ready at once (unless unavailable), whatever the settings say.
+    scriptedAds.ready = o.ads != "unavailable";
+    scriptedAds.result = o.ads == "skipped" ? AdResult::Skipped : o.ads == "failed" ? AdResult::Failed : AdResult::Finished;
+    scriptedAds.initialize(settings.build.adsGameId, settings.build.adsTestMode);
+    ads = &scriptedAds;
+  }
+  world.setService<AdsService>(ads);
+  if (!settings.build.adsGameId.empty()) ads->initialize(settings.build.adsGameId, settings.build.adsTestMode);
 
   bool headless = o.headless;
   // Headless, sounds still start, finish and loop as they would with a sound card.
@@ -126,7 +137,7 @@ int runGame(const Options& o) {
   bool autopilotRace = o.autopilot && sceneIndex(o.scene) == kRaceScene;
   if (headless && !frames && !o.seconds && !autopilotRace) frames = kDefaultHeadlessFrames;
   // A scripted journey goes on after the race; the run's limit ends it.
-  if (o.autopilot) enableAutopilot(world, headless && o.presses.empty());
+  if (o.autopilot) enableAutopilot(world, headless && o.presses.empty(), o.autopilotDry);
 
   static constexpr const char* kLanguages[8] = {"English", "Russian", "Chinese", "Japanese", "French", "German", "Italian", "Spanish"};
   if (o.language) world.input().systemLanguage = kLanguages[*o.language];

@@ -29,7 +29,9 @@ std::string usageText() {
          "  --frames N                stop after N frames\n"
          "  --seconds S               stop after S seconds of frame time\n"
          "  --frame-time S            frame time of a headless run, 0.001 to 1 (default 1/60 s)\n"
-         "  --autopilot               a built-in driver drives the race\n"
+         "  --autopilot[=dry]         a built-in driver drives the race (dry: it ignores the canisters)\n"
+         "  --ads finished|skipped|failed|unavailable\n"
+         "                            adverts end this way, scripted (default: the house adverts)\n"
          "  --store PATH              saved-data file (default: $KART_STORE or the user's data directory)\n"
          "  --service URL             address of the game's web service (default: settings file)\n"
          "  --fullscreen              open the window full screen\n"
@@ -70,8 +72,15 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--headless") {
       o.headless = true;
-    } else if (a == "--autopilot") {
+    } else if (a == "--autopilot" || a == "--autopilot=dry") {
       o.autopilot = true;
+      o.autopilotDry = a == "--autopilot=dry";
+    } else if (a == "--ads") {
+      if (need(i, a, v)) {
+        if (v != "finished" && v != "skipped" && v != "failed" && v != "unavailable")
+          r.error = "--ads must be finished, skipped, failed or unavailable";
+        else o.ads = v;
+      }
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--frames") {

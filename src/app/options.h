@@ -15,6 +15,8 @@ struct Options {
   std::string storePath;
   std::string serviceUrl;
   bool autopilot = false;
+  bool autopilotDry = false;  // --autopilot=dry: the same driver, but it leaves the canisters alone
+  std::string ads;            // scripted advert outcome: finished, skipped, failed, unavailable
   bool fullscreen = false;
   std::string screenshotPath;
   long screenshotFrame = 1;

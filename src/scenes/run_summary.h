@@ -23,6 +23,10 @@ struct RunSummary {
   int diamond = 0;
   int language = 0;
   std::optional<bool> canPlay;
+  std::string result = "running";  // "finished", "lost" (the race is over without the finish) or "running"
+  bool revived = false;            // a watched video put the kart back into this race
+  int hits = 0;                    // shell hits taken
+  double resolution = 1;           // render size over screen size at the end
 };
 
 RunSummary summarizeRun(const World& world);
