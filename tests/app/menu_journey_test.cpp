@@ -98,9 +98,7 @@ TEST_F(MenuJourney, PlayRaceResultsHomeCreditsTheRace) {
                   " --service " + url);
   ASSERT_EQ(r.exitCode, 0) << r.out;
   EXPECT_EQ(storeValue(store, "Energy"), "4") << "Play took one unit";
-  if (field(r.out, "scene") == "\"main\"" && storeValue(store, "Races").empty())
-    GTEST_SKIP() << "the menu's loading screen did not start the race: " << r.out;
-  if (field(r.out, "scene") == "\"race\"") GTEST_SKIP() << "the results panel has no " << kHomeButton << " button: " << r.out;
+  EXPECT_EQ(storeValue(store, "LoadScene"), "1") << "the race was loaded behind the loading screen";
   EXPECT_EQ(field(r.out, "scene"), "\"main\"");
   EXPECT_EQ(storeValue(store, "Races"), "1");
   EXPECT_EQ(storeValue(store, "Diamond"), "1");
@@ -122,6 +120,20 @@ TEST(MenuOffline, NoServiceRefusesPlayAndKeepsTheEnergyKeys) {
   EXPECT_EQ(storeValue(store, "Energy"), "3");
   EXPECT_EQ(storeValue(store, "Seconds"), "");
   EXPECT_EQ(storeValue(store, "LastSession"), "");
+}
+
+// Replay from the results: the loading screen passes through the menu (its start-up runs, no energy
+// is taken) and starts the race again; the first race's coins wait in "MoneyPlay" for the next
+// count-up.
+TEST_F(MenuJourney, ReplayFromTheResultsGoesThroughTheLoadingScreenIntoANewRace) {
+  KartRun r = runKart("--headless --seconds 200 --autopilot --press Play@2 --press Replay --store " + store + " --service " + url);
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(field(r.out, "scene"), "\"race\"");
+  EXPECT_EQ(field(r.out, "finished"), "false") << "a new race is running";
+  EXPECT_EQ(storeValue(store, "LoadScene"), "2") << "the loading screen showed for Play and for Replay";
+  EXPECT_EQ(storeValue(store, "Races"), "1");
+  EXPECT_EQ(storeValue(store, "Energy"), "4");
+  EXPECT_GT(std::stoi(storeValue(store, "MoneyPlay")) + std::stoi(storeValue(store, "Money")), 0);
 }
 
 // The keys of `kart store dump`.
