@@ -146,7 +146,15 @@ int runGame(const Options& o) {
   std::unique_ptr<PressScript> presses;
   if (!o.presses.empty()) {
     if (!window) headlessRouter = std::make_unique<UiRouter>(world);
-    presses = std::make_unique<PressScript>(window ? window->router() : *headlessRouter, o.presses);
+    // Headless frames take no wall time, so a press would outrun the service's answers; it waits
+    // for them instead (bounded), as a player presses once the screen has settled.
+    PressScript::Settle settle;
+    if (headless) {
+      const auto launched = std::chrono::steady_clock::now();
+      settle.web = &web;
+      settle.wallSeconds = [launched] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count(); };
+    }
+    presses = std::make_unique<PressScript>(window ? window->router() : *headlessRouter, o.presses, std::move(settle));
     world.addHooks(presses.get());
   }
 

@@ -4,6 +4,7 @@
 
 #include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_router.h"
+#include "platform/web/web_client.h"
 
 namespace kart {
 
@@ -12,7 +13,21 @@ namespace {
 constexpr int kPointerId = 900;
 }  // namespace
 
+bool PressScript::settled() {
+  if (!settle_.web) return true;
+  // An answer completed in this frame's poll reaches the routine that waits for it only later in
+  // this frame, so one quiet frame is not yet enough: the press comes in the frame after.
+  if (quietFrames_ >= 2) return true;
+  if (!settle_.wallSeconds) return true;
+  const double now = settle_.wallSeconds();
+  if (!waitingSince_) waitingSince_ = now;
+  if (now - *waitingSince_ < settle_.limitSeconds) return false;
+  std::fprintf(stderr, "kart: a web request is still in flight after %.1f s; pressing anyway\n", settle_.limitSeconds);
+  return true;
+}
+
 void PressScript::processEvents(World& world) {
+  if (settle_.web) quietFrames_ = settle_.web->pending() == 0 ? quietFrames_ + 1 : 0;
   if (held_) {
     router_.pointerUp(kPointerId, at_);
     held_ = false;
@@ -25,6 +40,8 @@ void PressScript::processEvents(World& world) {
   if (!target) return;
   const UiButton* button = target->getComponent<UiButton>();
   if (button && !button->interactable) return;
+  if (!settled()) return;
+  waitingSince_.reset();
   at_ = router_.centreOf(*target);
   router_.pressObject(kPointerId, *target, at_);
   held_ = true;

@@ -116,7 +116,8 @@ void Energy::SetError() {
   if (plus) plus->setActive(false);
   if (error) {
     const Store& s = store();
-    error->text = s.hasKey(saved::textKey(0)) ? s.getString(saved::textKey(8)) : "Internet connection error";
+    error->text = s.hasKey(saved::textKey(0)) ? s.getString(saved::textKey(8)) : "";
+    if (error->text.empty()) error->text = "Internet connection error";
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "menu/energy.h"
 #include "menu/popup.h"
+#include "panels/panel_language.h"
 #include "platform/core/build_settings.h"
 #include "platform/core/device.h"
 #include "platform/core/input_state.h"
@@ -16,10 +17,6 @@
 #include "platform/physics/collider.h"
 #include "platform/store/store.h"
 #include "saved/saved_keys.h"
-#if __has_include("panels/panel_language.h")
-#include "panels/panel_language.h"
-#define KART_HAS_PANEL_LANGUAGE 1
-#endif
 
 namespace kart {
 
@@ -78,18 +75,11 @@ void StartCamera::start() { startRoutine(StartUp()); }
 Routine StartCamera::StartUp() {
   Store& s = store();
   if (s.hasKey(saved::Language)) {
-#ifdef KART_HAS_PANEL_LANGUAGE
     if (panelLanguage) panelLanguage->SetNewWords();
-#endif
   } else {
     int index = languageIndexOf(input().systemLanguage);
-#ifdef KART_HAS_PANEL_LANGUAGE
     if (index > 0 && panelLanguage) panelLanguage->SetLanguage(index);
     else s.setInt(saved::Language, 0);
-#else
-    (void)index;
-    s.setInt(saved::Language, 0);
-#endif
   }
 
   startRoutine(FirstStepToLuck());
@@ -100,6 +90,8 @@ Routine StartCamera::StartUp() {
   if (localized(s)) {
     for (std::size_t n = 0; n < texts.size(); ++n) {
       std::string t = s.getString(saved::textKey(kLabelKeys[n]));
+      // A key lost from a hand-edited store keeps the built English label rather than a blank.
+      if (t.empty()) continue;
       if (n == kLabelBuy) t = upper(t);
       if (n == kLabelPlaceholder) {
         if (plateField) plateField->placeholder = t;
@@ -271,7 +263,7 @@ void StartCamera::Message(bool isError) {
   const Store& s = store();
   std::string text;
   if (s.hasKey(saved::textKey(0))) text = s.getString(saved::textKey(isError ? 8 : 28));
-  else text = isError ? "Internet connection error" : "You don't have enough energy";
+  if (text.empty()) text = isError ? "Internet connection error" : "You don't have enough energy";
   menu::showPopup(*message, text, true);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/ui_builder.h"
+#include "scenes/loading_screen.h"
 #include "scenes/menu_panel_plugs.h"
 #include "scenes/menu_parts.h"
 
@@ -143,7 +144,7 @@ void buildPanels(MenuParts& parts) {
   parts.shop->message = &popup;
   attachPopupMotion(popup, error, buy);
 
-  menu.loadScene = &buildLoadingScreen(canvas);
+  menu.loadScene = &scenes::buildLoadingScreen(canvas);
   attachLanguagePanel(language, menu);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/ui_builder.h"
 #include "race/checkpoints_controller.h"
 #include "race/kart_controller.h"
+#include "scenes/loading_screen.h"
 #include "scenes/race_level.h"
 #include "scenes/scene_catalog.h"
 
@@ -36,10 +37,6 @@ UiButton& captioned(SceneObject& parent, const std::string& name, Vec2 position,
                          }});
 }
 
-void replay(StartCameraLevel& level) {
-  level.butPause();
-  level.world().loadScene(kRaceScene);
-}
 
 // "RESULTS" over four rows of label and value, the diamond of a finished race, home and replay.
 void buildResults(SceneObject& canvas, RaceParts& parts, Ref<StartCameraLevel> level) {
@@ -60,7 +57,13 @@ void buildResults(SceneObject& canvas, RaceParts& parts, Ref<StartCameraLevel> l
   ui::image(diamond, {.sprite = "star", .color = {0.4f, 0.9f, 1, 1}, .raycastTarget = false});
   results.diamond = &diamond;
   captioned(p, "Home", {-125, 70}, "Home", level, [](StartCameraLevel& l) { l.tohome(); });
-  captioned(p, "Replay", {125, 70}, "Replay", level, replay);
+  // Replay goes through the loading screen, which passes through the menu (its start-up runs)
+  // and back into the race.
+  const Ref<SceneObject> replayScreen(parts.replayScreen);
+  captioned(p, "Replay", {125, 70}, "Replay", level, [replayScreen](StartCameraLevel& l) {
+    l.butPause();
+    if (SceneObject* screen = replayScreen.get()) screen->setActive(true);
+  });
 
   results.kart = &kc;
   results.bg = kc.bg;
@@ -100,6 +103,7 @@ void buildPanels(SceneBuild& build, RaceParts& parts) {
   SceneObject& canvas = *parts.panelCanvas;
   const Ref<StartCameraLevel> level(parts.level);
 
+  parts.replayScreen = &scenes::buildReplayScreen(build);
   buildResults(canvas, parts, level);
   buildOffer(canvas, parts);
 

@@ -53,6 +53,7 @@ struct RaceParts {
   SceneObject* forceField = nullptr;  // the force-field object; activated by its button
   SceneObject* panelResults = nullptr;
   SceneObject* panelVideo = nullptr;
+  SceneObject* replayScreen = nullptr;  // the loading screen of the replay path, inactive
 };
 
 }  // namespace kart

@@ -9,8 +9,11 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "service_process.h"
 #include "temp_dir.h"
@@ -26,9 +29,10 @@ struct KartRun {
   std::string out;
 };
 
-KartRun runKart(const std::string& args) {
+// `env` is put before the command, as in "LANG=C".
+KartRun runKart(const std::string& args, const std::string& env = "") {
   KartRun r;
-  const std::string command = std::string(KART_PATH) + " " + args + " 2>/dev/null";
+  const std::string command = env + (env.empty() ? "" : " ") + std::string(KART_PATH) + " " + args + " 2>/dev/null";
   FILE* p = popen(command.c_str(), "r");
   if (!p) return r;
   std::array<char, 4096> buf{};
@@ -50,6 +54,19 @@ std::string field(const std::string& line, const std::string& key) {
   if (at == std::string::npos) return "(absent)";
   const auto end = line.find_first_of(",}", at + k.size());
   return line.substr(at + k.size(), end - at - k.size());
+}
+
+// A port on loopback with nobody listening, found by binding one and letting it go.
+int freePort() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  close(s);
+  return ntohs(a.sin_port);
 }
 
 class MenuJourney : public ::testing::Test {
@@ -81,9 +98,7 @@ TEST_F(MenuJourney, PlayRaceResultsHomeCreditsTheRace) {
                   " --service " + url);
   ASSERT_EQ(r.exitCode, 0) << r.out;
   EXPECT_EQ(storeValue(store, "Energy"), "4") << "Play took one unit";
-  if (field(r.out, "scene") == "\"main\"" && storeValue(store, "Races").empty())
-    GTEST_SKIP() << "the menu's loading screen did not start the race: " << r.out;
-  if (field(r.out, "scene") == "\"race\"") GTEST_SKIP() << "the results panel has no " << kHomeButton << " button: " << r.out;
+  EXPECT_EQ(storeValue(store, "LoadScene"), "1") << "the race was loaded behind the loading screen";
   EXPECT_EQ(field(r.out, "scene"), "\"main\"");
   EXPECT_EQ(storeValue(store, "Races"), "1");
   EXPECT_EQ(storeValue(store, "Diamond"), "1");
@@ -92,18 +107,6 @@ TEST_F(MenuJourney, PlayRaceResultsHomeCreditsTheRace) {
   EXPECT_EQ(field(r.out, "money"), storeValue(store, "Money"));
 }
 
-// A port on loopback with nobody listening, found by binding one and letting it go.
-int freePort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  close(s);
-  return ntohs(a.sin_port);
-}
 
 TEST(MenuOffline, NoServiceRefusesPlayAndKeepsTheEnergyKeys) {
   TempDir dir;
@@ -117,6 +120,103 @@ TEST(MenuOffline, NoServiceRefusesPlayAndKeepsTheEnergyKeys) {
   EXPECT_EQ(storeValue(store, "Energy"), "3");
   EXPECT_EQ(storeValue(store, "Seconds"), "");
   EXPECT_EQ(storeValue(store, "LastSession"), "");
+}
+
+// Replay from the results: the loading screen passes through the menu (its start-up runs, no energy
+// is taken) and starts the race again; the first race's coins wait in "MoneyPlay" for the next
+// count-up.
+TEST_F(MenuJourney, ReplayFromTheResultsGoesThroughTheLoadingScreenIntoANewRace) {
+  KartRun r = runKart("--headless --seconds 200 --autopilot --press Play@2 --press Replay --store " + store + " --service " + url);
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(field(r.out, "scene"), "\"race\"");
+  EXPECT_EQ(field(r.out, "finished"), "false") << "a new race is running";
+  EXPECT_EQ(storeValue(store, "LoadScene"), "2") << "the loading screen showed for Play and for Replay";
+  EXPECT_EQ(storeValue(store, "Races"), "1");
+  EXPECT_EQ(storeValue(store, "Energy"), "4");
+  EXPECT_GT(std::stoi(storeValue(store, "MoneyPlay")) + std::stoi(storeValue(store, "Money")), 0);
+}
+
+// The keys of `kart store dump`.
+std::set<std::string> storeKeys(const std::string& store) {
+  const std::string dump = runKart("store dump --store " + store).out;
+  std::set<std::string> keys;
+  // Each entry is "KEY":{"type":...
+  const std::string marker = "\":{\"type\"";
+  for (auto at = dump.find(marker); at != std::string::npos; at = dump.find(marker, at + 1)) {
+    const auto open = dump.rfind('"', at - 1);
+    if (open != std::string::npos) keys.insert(dump.substr(open + 1, at - open - 1));
+  }
+  return keys;
+}
+
+// The values a first start writes into a store that lacks them.
+const std::set<std::string> kFirstRunKeys{"Language", "Music", "Sound", "ForceField", "Kit", "Money", "MoneyPlay"};
+
+// A first run takes the system language from --language or LANG; a language the game does not
+// have falls back to English and writes no texts.
+TEST(MenuStart, FirstRunLanguageFromTheCommandLineOrTheEnvironment) {
+  struct Case {
+    const char* env;
+    const char* args;
+    const char* language;
+    const char* play;  // the stored text of the Play label, empty for English
+  } cases[] = {
+      {"LANG=C", "--language 5", "5", "Spiel"},
+      {"LANG=de_DE.UTF-8", "", "5", "Spiel"},
+      {"LANG=ko_KR.UTF-8", "", "0", ""},
+      {"LANG=ko_KR.UTF-8", "--language 0", "0", ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string store = dir.file("store.db");
+    const std::string url = "http://127.0.0.1:" + std::to_string(freePort()) + "/";
+    KartRun r = runKart(std::string("--scene main --headless --seconds 1 ") + c.args + " --store " + store + " --service " + url, c.env);
+    ASSERT_EQ(r.exitCode, 0) << c.env << " " << c.args << ": " << r.out;
+    EXPECT_EQ(field(r.out, "language"), c.language) << c.env << " " << c.args;
+    EXPECT_EQ(storeValue(store, "Language"), c.language) << c.env << " " << c.args;
+    EXPECT_EQ(storeValue(store, "L_0"), c.play) << c.env << " " << c.args;
+    if (std::string(c.play).empty()) {
+      EXPECT_EQ(storeKeys(store), kFirstRunKeys) << c.env << " " << c.args << ": no texts";
+    }
+  }
+}
+
+// Values that the game never writes: the start-up neither crashes nor "repairs" them in the
+// store, and writes nothing but its own keys. Offline, so the energy keys stay as they were.
+TEST(MenuStart, OutOfRangeStoreValuesStartTheMenuAndStayUntouched) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> stored;  // key, "int N" or "string S"
+    std::vector<std::pair<std::string, std::string>> after;   // key, value after the start
+    const char* language;                                     // in the summary line
+  } cases[] = {
+      {"negative energy", {{"Energy", "int -3"}}, {{"Energy", "-3"}}, "0"},
+      {"a language the game does not have", {{"Language", "int 42"}, {"L_0", "string stale"}}, {{"Language", "42"}, {"L_0", ""}}, "42"},
+      {"a kart the game does not have", {{"Kart", "int 7"}}, {{"Kart", "7"}}, "0"},
+      // German with one text lost: the start writes the language's texts again.
+      {"a missing text in German", {{"Language", "int 5"}, {"L_0", "string Spiel"}}, {{"Language", "5"}, {"L_1", "Optionen"}}, "5"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string store = dir.file("store.db");
+    std::set<std::string> allowed = kFirstRunKeys;
+    for (const auto& [key, value] : c.stored) {
+      ASSERT_EQ(runKart("store set " + key + " " + value + " --store " + store).exitCode, 0) << c.what;
+      allowed.insert(key);
+    }
+    const bool localized = c.language == std::string("5");
+    const std::string url = "http://127.0.0.1:" + std::to_string(freePort()) + "/";
+    KartRun r = runKart("--scene main --headless --seconds 1 --store " + store + " --service " + url);
+    ASSERT_EQ(r.exitCode, 0) << c.what << ": " << r.out;
+    EXPECT_EQ(field(r.out, "scene"), "\"main\"") << c.what;
+    EXPECT_EQ(field(r.out, "language"), c.language) << c.what;
+    EXPECT_EQ(field(r.out, "can_play"), "false") << c.what;
+    for (const auto& [key, value] : c.after) EXPECT_EQ(storeValue(store, key), value) << c.what << ": " << key;
+    for (const std::string& key : storeKeys(store)) {
+      const bool text = key.rfind("L_", 0) == 0 || key.rfind("A_", 0) == 0;
+      EXPECT_TRUE(allowed.count(key) || (localized && text)) << c.what << ": wrote " << key;
+    }
+  }
 }
 
 TEST(MenuOffline, AServiceThatNeverAnswersLeavesTheMenuRunning) {

@@ -7,10 +7,16 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <vector>
 #include <string>
 
+#include "gl_library_pin.h"
 #include "menu/panel_shop.h"
 #include "menu/start_camera.h"
+#include "panels/language_tables.h"
+#include "panels/panel_language.h"
+#include "platform/ui/ui_elements.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/window/window_presentation.h"
@@ -18,12 +24,6 @@
 #include "platform/ui/ui_layout.h"
 #include "saved/saved_keys.h"
 #include "scenes/scene_catalog.h"
-
-// Mesa and LLVM keep caches for the life of the process on purpose.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libLLVM\nleak:swrast_dri\nleak:libEGL\nleak:libGLX\nleak:libglapi\nleak:libGLdispatch\nleak:libgbm\n"
-         "leak:libSDL2\nleak:libopenal\nleak:libdrm\nleak:libexpat\nleak:libdbus\n";
-}
 
 namespace kart {
 namespace {
@@ -38,6 +38,7 @@ struct Shot {
   int width = 0, height = 0;
   std::vector<unsigned char> px;
   std::function<Vec2(const std::string&)> centre;  // screen centre of a named UI object
+  std::map<std::string, std::string> captions;      // text of each button's caption, by button name
   Rgb at(Vec2 p) const {
     const int x = std::clamp(static_cast<int>(p.x), 0, width - 1), y = std::clamp(height - 1 - static_cast<int>(p.y), 0, height - 1);
     const unsigned char* c = &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
@@ -48,6 +49,7 @@ struct Shot {
 // Draws the menu after `frames` frames, with `before` run on the store first and `during` once the
 // menu has started.
 Shot shoot(const std::string& name, std::function<void(Store&)> before, std::function<void(World&)> during, int frames = 40) {
+  kart::testing::pinGlLibraries();
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("ALSOFT_DRIVERS", "null", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -85,6 +87,9 @@ Shot shoot(const std::string& name, std::function<void(Store&)> before, std::fun
     auto c = UiLayout::corners(n);
     centres.emplace(n.object->name(), (c[0] + c[2]) * 0.5f);
   }
+  for (const auto& n : layout.nodes())
+    if (const auto* t = n.object->getComponent<UiText>())
+      if (n.object->name() == "Text" && n.object->parent()) shot.captions.emplace(n.object->parent()->name(), t->text);
   shot.centre = [centres](const std::string& n) {
     auto it = centres.find(n);
     EXPECT_NE(it, centres.end()) << n;
@@ -124,6 +129,37 @@ TEST(MenuScreenshot, GarageInEnglish) {
   // Blue menu buttons on the left.
   Rgb shop = s.at(s.centre("Shop") + Vec2(-100, 0));
   EXPECT_GT(shop.b, shop.r + 60) << shop;
+}
+
+// The bright pixels of a rectangle around a screen point, as a mask, one entry per second pixel.
+std::vector<bool> lightMask(const Shot& s, Vec2 c, Vec2 half) {
+  std::vector<bool> mask;
+  for (float y = -half.y; y < half.y; y += 2)
+    for (float x = -half.x; x < half.x; x += 2) {
+      Rgb p = s.at(c + Vec2(x, y));
+      mask.push_back(p.r > 200 && p.g > 200 && p.b > 200);
+    }
+  return mask;
+}
+
+// One window per process: a second one in the same process upsets the leak checker's exit scan.
+TEST(MenuScreenshot, GarageInJapaneseAfterChoosingTheLanguage) {
+  Shot ja = shoot("menu_japanese", nullptr, [](World& w) {
+    w.find("Main Camera")->getComponent<StartCamera>()->panelLanguage->SetLanguage(3);
+  });
+  SHOOT_OR_SKIP(ja);
+  const std::string japanese = language_tables::languages[2];
+  EXPECT_EQ(ja.captions["Play"], japanese.substr(0, japanese.find(';'))) << "the reloaded menu took the store's texts";
+  // The button is still drawn, and its caption has ink: the glyphs came from the fonts.
+  EXPECT_TRUE(green(ja.at(ja.centre("Play") + Vec2(-120, 0)))) << ja.at(ja.centre("Play") + Vec2(-120, 0));
+  auto lit = [&](const std::string& button, Vec2 half) {
+    int n = 0;
+    for (bool on : lightMask(ja, ja.centre(button), half)) n += on;
+    return n;
+  };
+  EXPECT_GT(lit("Play", Vec2(120, 30)), 40) << "letters on the button";
+  EXPECT_GT(lit("Shop", Vec2(110, 25)), 20);
+  EXPECT_NE(ja.captions["Shop"], "Shop");
 }
 
 TEST(MenuScreenshot, ShopOpen) {

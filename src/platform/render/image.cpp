@@ -46,4 +46,26 @@ float fractalNoise(float x, float y, int period, int octaves, int seed) {
   return sum / norm;
 }
 
+Image halfSize(const Image& image) {
+  Image half(std::max(image.width / 2, 1), std::max(image.height / 2, 1));
+  if (image.width <= 0 || image.height <= 0) return half;
+  for (int y = 0; y < half.height; ++y) {
+    // The last block takes in a left-over odd row or column, so no source pixel is dropped.
+    const int y0 = y * image.height / half.height, y1 = (y + 1) * image.height / half.height;
+    for (int x = 0; x < half.width; ++x) {
+      const int x0 = x * image.width / half.width, x1 = (x + 1) * image.width / half.width;
+      unsigned sum[4] = {0, 0, 0, 0};
+      for (int sy = y0; sy < y1; ++sy)
+        for (int sx = x0; sx < x1; ++sx) {
+          const std::uint8_t* p = image.at(sx, sy);
+          for (int c = 0; c < 4; ++c) sum[c] += p[c];
+        }
+      const unsigned n = static_cast<unsigned>((x1 - x0) * (y1 - y0));
+      std::uint8_t* out = half.at(x, y);
+      for (int c = 0; c < 4; ++c) out[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+    }
+  }
+  return half;
+}
+
 }  // namespace kart

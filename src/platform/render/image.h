@@ -19,6 +19,10 @@ struct Image {
   void set(int x, int y, float r, float g, float b, float a = 1.0f);
 };
 
+// The next level of a mip chain: each pixel the mean of the 2x2 block above it (a row or column
+// left over by an odd size joins the block before it); sizes halve and never go below 1.
+Image halfSize(const Image& image);
+
 // Small deterministic noise for the generators: value noise in 0..1, tiling with `period`.
 float hashNoise(int x, int y, int seed);
 float valueNoise(float x, float y, int period, int seed);

@@ -21,7 +21,16 @@ GLuint GlTextureCache::upload(const Image& image, bool repeat, bool mipmaps) {
   gl::BindTexture(GL_TEXTURE_2D, t);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-  if (mipmaps) gl::GenerateMipmap(GL_TEXTURE_2D);
+  // The chain is made here rather than by glGenerateMipmap: a software rasteriser compiles a blit
+  // program for that on first use, a cost the first drawn frame paid, while a box filter over our
+  // small textures takes well under a millisecond.
+  if (mipmaps) {
+    Image level = image;
+    for (GLint n = 1; level.width > 1 || level.height > 1; ++n) {
+      level = halfSize(level);
+      gl::TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
+    }
+  }
   GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
