@@ -5,6 +5,7 @@
 #include <vector>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "app/json_line.h"
 #include "app/press_script.h"
@@ -161,10 +162,16 @@ int runGame(const Options& o) {
   world.loadScene(sceneIndex(o.scene));
   world.flushSceneLoad();
   std::vector<float> frameMs;
+  auto lastFrame = std::chrono::steady_clock::now();
   while (!world.quitRequested()) {
     if (frames && static_cast<long>(world.time().frame) >= *frames) break;
     if (o.seconds && static_cast<double>(world.time().unscaledMicros) * 1e-6 >= *o.seconds - 1e-9) break;
+    // Headless frames take no wall time, so game time would outrun the service's answers; while
+    // a request is on its way, a frame lasts as long in wall time as in game time.
+    if (headless && web.pending() > 0)
+      std::this_thread::sleep_until(lastFrame + std::chrono::duration<double>(o.frameSeconds));
     const auto begin = std::chrono::steady_clock::now();
+    lastFrame = begin;
     world.runFrame(clock->nextFrame());
     if (!o.frameTimesPath.empty())
       frameMs.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - begin).count());
