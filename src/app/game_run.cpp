@@ -71,6 +71,9 @@ void printSummary(const World& world) {
   j.add("finished", s.finished);
   j.add("energy", s.energy).add("money", s.money).add("diamond", s.diamond).add("language", s.language);
   opt("can_play", s.canPlay);
+  opt("popup", s.popup);
+  opt("report_text", s.reportText);
+  opt("plate", s.plate);
   std::printf("%s\n", j.str().c_str());
   std::fflush(stdout);
 }

@@ -230,7 +230,9 @@ void StartCamera::BackNumber() {
     if (auto* t = backNumber->getComponent<TextMesh>()) t->text = plateShown(s.getString(saved::BackNumber));
   if (s.hasKey(saved::R))
     if (auto* r = backNumber->getComponent<MeshRenderer>())
-      r->material.color = {s.getFloat(saved::R), s.getFloat(saved::G), s.getFloat(saved::B), 0.8f};
+      // A stored part outside 0-1 is drawn at the nearest colour there is; the store keeps it.
+      r->material.color = {std::clamp(s.getFloat(saved::R), 0.0f, 1.0f), std::clamp(s.getFloat(saved::G), 0.0f, 1.0f),
+                           std::clamp(s.getFloat(saved::B), 0.0f, 1.0f), 0.8f};
 }
 
 void StartCamera::Click() {
