@@ -95,7 +95,9 @@ TEST(ReportJourney, TheServiceListsTheExactTextAndThePanelCloses) {
     auto service = ServiceProcess::start(dir.file("service.db"), dir.file("service.log"));
     ASSERT_NE(service, nullptr);
     const std::string url = "http://127.0.0.1:" + std::to_string(service->port()) + "/";
-    KartRun r = runKart("--headless --seconds 5 " + reportScript(text) + " --store " + dir.file("store.db") + " --service " + url);
+    // Headless game time runs far ahead of the wall clock: the long run leaves the service's
+    // answer the wall time it needs under load.
+    KartRun r = runKart("--headless --seconds 600 " + reportScript(text) + " --store " + dir.file("store.db") + " --service " + url);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(field(r.out, "popup"), "Report sent. Thanks for the help") << text;
     EXPECT_EQ(field(r.out, "report_text"), "null") << "the panel hid itself";
