@@ -127,9 +127,10 @@ Routine StartCamera::StartUp() {
   if (!s.hasKey(saved::ForceField)) s.setInt(saved::ForceField, saved::FirstRunForceField);
   if (!s.hasKey(saved::Kit)) s.setInt(saved::Kit, saved::FirstRunKit);
 
-  if (click) click->volume = static_cast<float>(s.getInt(saved::Sound)) * 0.01f;
+  // Volumes out of 0-100 in the store play at the nearest volume there is.
+  if (click) click->volume = static_cast<float>(std::clamp(s.getInt(saved::Sound), 0, 100)) * 0.01f;
   if (player)
-    if (auto* a = player->getComponentInChildren<AudioSource>()) a->volume = static_cast<float>(s.getInt(saved::Music)) * 0.01f;
+    if (auto* a = player->getComponentInChildren<AudioSource>()) a->volume = static_cast<float>(std::clamp(s.getInt(saved::Music), 0, 100)) * 0.01f;
 
   if (panelRating && showsRating(s.getInt(saved::Races), s.getInt(saved::Rating), s.getInt(saved::BuyKart))) {
     panelRating->setActive(true);
