@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "app/json_line.h"
+#include "app/drag_script.h"
 #include "app/press_script.h"
+#include "app/text_script.h"
 #include "app/settings.h"
 #include "app/store_notice.h"
 #include "platform/ads/house_ads.h"
@@ -72,6 +74,9 @@ void printSummary(const World& world) {
   j.add("result", s.result).add("revived", s.revived ? 1 : 0).add("hits", s.hits).add("resolution", s.resolution);
   j.add("energy", s.energy).add("money", s.money).add("diamond", s.diamond).add("language", s.language);
   opt("can_play", s.canPlay);
+  opt("popup", s.popup);
+  opt("report_text", s.reportText);
+  opt("plate", s.plate);
   std::printf("%s\n", j.str().c_str());
   std::fflush(stdout);
 }
@@ -142,11 +147,19 @@ int runGame(const Options& o) {
 
   static constexpr const char* kLanguages[8] = {"English", "Russian", "Chinese", "Japanese", "French", "German", "Italian", "Spanish"};
   if (o.language) world.input().systemLanguage = kLanguages[*o.language];
-  else if (headless) world.input().systemLanguage = systemLanguageFromLocale(std::getenv("LANG") ? std::getenv("LANG") : "");
+  else if (headless) world.input().systemLanguage = systemLanguageFromEnvironment([](const char* v) { return std::getenv(v); });
   std::unique_ptr<UiRouter> headlessRouter;
   std::unique_ptr<PressScript> presses;
-  if (!o.presses.empty()) {
-    if (!window) headlessRouter = std::make_unique<UiRouter>(world);
+  std::unique_ptr<DragScript> drags;
+  std::unique_ptr<TextScript> typings;
+  if (!o.presses.empty() || !o.drags.empty() || !o.typings.empty()) {
+    if (!window) {
+      headlessRouter = std::make_unique<UiRouter>(world);
+      headlessRouter->setWorldPicker([&world, &router = *headlessRouter](Vec2 pixel) {
+        return pickCollider(world, pixel, router.screenSize());
+      });
+    }
+    UiRouter& router = window ? window->router() : *headlessRouter;
     // Headless frames take no wall time, so a press would outrun the service's answers; it waits
     // for them instead (bounded), as a player presses once the screen has settled.
     PressScript::Settle settle;
@@ -155,8 +168,10 @@ int runGame(const Options& o) {
       settle.web = &web;
       settle.wallSeconds = [launched] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count(); };
     }
-    presses = std::make_unique<PressScript>(window ? window->router() : *headlessRouter, o.presses, std::move(settle));
-    world.addHooks(presses.get());
+    if (!o.presses.empty())
+      world.addHooks((presses = std::make_unique<PressScript>(router, o.presses, std::move(settle))).get());
+    if (!o.drags.empty()) world.addHooks((drags = std::make_unique<DragScript>(router, o.drags)).get());
+    if (!o.typings.empty()) world.addHooks((typings = std::make_unique<TextScript>(router, o.typings)).get());
   }
 
   world.loadScene(sceneIndex(o.scene));
@@ -179,6 +194,8 @@ int runGame(const Options& o) {
   if (!o.frameTimesPath.empty()) writeFrameTimes(o.frameTimesPath, frameMs);
   if (headless) printSummary(world);
   if (presses) world.removeHooks(presses.get());
+  if (drags) world.removeHooks(drags.get());
+  if (typings) world.removeHooks(typings.get());
   world.clear();  // while the web client, adverts and store still exist
   return window ? window->exitCode() : 0;
 }

@@ -17,6 +17,29 @@ bool parseDouble(const std::string& s, double& out) {
   return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
+// "X,Y" with X and Y whole or decimal pixels >= 0.
+bool parsePoint(const std::string& s, float& x, float& y) {
+  const auto comma = s.find(',');
+  double a = 0, b = 0;
+  if (comma == std::string::npos || !parseDouble(s.substr(0, comma), a) || !parseDouble(s.substr(comma + 1), b) || a < 0 || b < 0)
+    return false;
+  x = static_cast<float>(a);
+  y = static_cast<float>(b);
+  return true;
+}
+
+// Splits "VALUE@SECONDS"; without a valid time after the last '@' the whole text is the value.
+std::string splitTime(const std::string& v, double& at, bool& badTime) {
+  const auto sep = v.rfind('@');
+  badTime = false;
+  if (sep == std::string::npos) return v;
+  if (!parseDouble(v.substr(sep + 1), at) || at < 0) {
+    badTime = true;
+    return v;
+  }
+  return v.substr(0, sep);
+}
+
 }  // namespace
 
 std::string usageText() {
@@ -42,6 +65,9 @@ std::string usageText() {
          "                            time or later (default 0); repeatable, done in the order given;\n"
          "                            headless, a press also waits until no web request is in flight\n"
          "                            (at most 3 s of wall time)\n"
+         "  --drag X,Y-X,Y[@SECONDS]  drag a finger from one screen point to another (pixels, origin\n"
+         "                            bottom-left) at SECONDS of run time or later; repeatable\n"
+         "  --type TEXT[@SECONDS]     type TEXT into the input field that has the focus; repeatable\n"
          "  --language N              system language of a first run: 0 English, 1 Russian, 2 Chinese,\n"
          "                            3 Japanese, 4 French, 5 German, 6 Italian, 7 Spanish (default: LANG)\n"
          "  --help                    this text\n"
@@ -116,6 +142,25 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         if (p.name.empty() || (at != std::string::npos && (!parseDouble(v.substr(at + 1), p.at) || p.at < 0)))
           r.error = "--press needs NAME or NAME@SECONDS";
         else o.presses.push_back(p);
+      }
+    } else if (a == "--drag") {
+      if (need(i, a, v)) {
+        Options::Drag d;
+        bool badTime = false;
+        const std::string points = splitTime(v, d.at, badTime);
+        const auto dash = points.find('-');
+        if (badTime || dash == std::string::npos || !parsePoint(points.substr(0, dash), d.fromX, d.fromY) ||
+            !parsePoint(points.substr(dash + 1), d.toX, d.toY))
+          r.error = "--drag needs X,Y-X,Y or X,Y-X,Y@SECONDS (pixels >= 0)";
+        else o.drags.push_back(d);
+      }
+    } else if (a == "--type") {
+      if (need(i, a, v)) {
+        Options::Typing t;
+        bool badTime = false;
+        t.text = splitTime(v, t.at, badTime);
+        if (badTime) t.at = 0;  // an '@' that is part of the text
+        o.typings.push_back(t);
       }
     } else if (a == "--language") {
       long n;

@@ -29,6 +29,19 @@ struct Options {
     double at = 0;
   };
   std::vector<Press> presses;
+  // --drag X,Y-X,Y[@SECONDS]: a finger drag in screen pixels (origin bottom-left), at SECONDS of
+  // run time or later.
+  struct Drag {
+    float fromX = 0, fromY = 0, toX = 0, toY = 0;
+    double at = 0;
+  };
+  std::vector<Drag> drags;
+  // --type TEXT[@SECONDS]: typed into the focused input field.
+  struct Typing {
+    std::string text;
+    double at = 0;
+  };
+  std::vector<Typing> typings;
   std::optional<int> language;  // --language N: the system language of a first run, 0-7
   // `kart store ...`: the words after "store".
   bool storeCommand = false;

@@ -119,9 +119,10 @@ Routine StartCamera::StartUp() {
   if (!s.hasKey(saved::ForceField)) s.setInt(saved::ForceField, saved::FirstRunForceField);
   if (!s.hasKey(saved::Kit)) s.setInt(saved::Kit, saved::FirstRunKit);
 
-  if (click) click->volume = static_cast<float>(s.getInt(saved::Sound)) * 0.01f;
+  // Volumes out of 0-100 in the store play at the nearest volume there is.
+  if (click) click->volume = static_cast<float>(std::clamp(s.getInt(saved::Sound), 0, 100)) * 0.01f;
   if (player)
-    if (auto* a = player->getComponentInChildren<AudioSource>()) a->volume = static_cast<float>(s.getInt(saved::Music)) * 0.01f;
+    if (auto* a = player->getComponentInChildren<AudioSource>()) a->volume = static_cast<float>(std::clamp(s.getInt(saved::Music), 0, 100)) * 0.01f;
 
   if (panelRating && showsRating(s.getInt(saved::Races), s.getInt(saved::Rating), s.getInt(saved::BuyKart))) {
     panelRating->setActive(true);
@@ -222,7 +223,9 @@ void StartCamera::BackNumber() {
     if (auto* t = backNumber->getComponent<TextMesh>()) t->text = plateShown(s.getString(saved::BackNumber));
   if (s.hasKey(saved::R))
     if (auto* r = backNumber->getComponent<MeshRenderer>())
-      r->material.color = {s.getFloat(saved::R), s.getFloat(saved::G), s.getFloat(saved::B), 0.8f};
+      // A stored part outside 0-1 is drawn at the nearest colour there is; the store keeps it.
+      r->material.color = {std::clamp(s.getFloat(saved::R), 0.0f, 1.0f), std::clamp(s.getFloat(saved::G), 0.0f, 1.0f),
+                           std::clamp(s.getFloat(saved::B), 0.0f, 1.0f), 0.8f};
 }
 
 void StartCamera::Click() {

@@ -7,6 +7,10 @@
 namespace kart {
 
 class StartCamera;
+class PanelRemoveAndExit;
+class UiInputField;
+class UiText;
+struct MenuParts;
 
 namespace menu_scene {
 
@@ -14,6 +18,15 @@ namespace menu_scene {
 void attachPopupMotion(SceneObject& popup, AudioSource& error, AudioSource& buy);
 // The language panel's component, and the menu's reference to it.
 void attachLanguagePanel(SceneObject& panel, StartCamera& menu);
+// The settings panel's controls (volumes, vibration, the reset button "Remove") and its
+// component; `languageName` is the text that shows the current language.
+void attachSettings(SceneObject& settings, UiText& languageName, MenuParts& parts);
+// The yes/no panel's component; the caller binds its buttons.
+PanelRemoveAndExit& attachRemoveAndExit(SceneObject& panel, MenuParts& parts);
+// The report panel's send button and component, its popups through the shop's.
+void attachReport(SceneObject& report, UiInputField& field, MenuParts& parts);
+// The rating prompt (inactive; the menu shows it): children 0-4 are its stars.
+SceneObject& buildRatingPrompt(SceneObject& canvas, SceneObject& report, MenuParts& parts);
 // Dragging the garage kart turns it.
 void attachGarageDrag(SceneObject& kart);
 

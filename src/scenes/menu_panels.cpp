@@ -8,6 +8,7 @@
 #include "platform/physics/collider.h"
 #include "platform/ui/ui_builder.h"
 #include "scenes/loading_screen.h"
+#include "panels/panel_remove_and_exit.h"
 #include "scenes/menu_panel_plugs.h"
 #include "scenes/menu_parts.h"
 
@@ -58,24 +59,38 @@ void buildPanels(MenuParts& parts) {
   StartCamera& menu = *parts.menu;
   Ref<StartCamera> m(&menu);
 
-  // Settings: the language, the maker's games, reset and quit live behind it.
-  SceneObject& settings = panel(canvas, "PanelSettings", "Settings", {640, 460});
+  // Settings: volumes, vibration, the language, the maker's games, reset.
+  SceneObject& settings = panel(canvas, "PanelSettings", "Settings", {700, 560});
   closeButton(parts, settings, showPanel(parts, settings, false));
   SceneObject& language = buildLanguagePanel(parts, canvas);
   parts.panelLanguage = &language;
-  menuButton(parts, settings, {.name = "Language", .position = {0, 60}, .size = {360, 64}}, "Language", [s = Ref<SceneObject>(&settings),
-             show = showPanel(parts, language, true, true)] {
-    if (s) s->setActive(false);
-    show();
-  });
+  UiButton& languageButton = menuButton(parts, settings, {.name = "Language", .position = {-165, -70}, .size = {300, 64}}, "English",
+                                        [s = Ref<SceneObject>(&settings), show = showPanel(parts, language, true, true)] {
+                                          if (s) s->setActive(false);
+                                          show();
+                                        });
+  attachSettings(settings, *caption(languageButton), parts);
 
   SceneObject& exit = question(canvas, "PanelRemoveAndExit", "Do you want to quit the game?");
-  Ref<SceneObject> ex(&exit);
-  menuButton(parts, exit, {.name = "Yes", .anchor = {0.5f, 0}, .position = {-120, 60}, .size = {190, 64}}, "Yes", [m] {
-    if (m) m->world().device().quit();
-  }, kGreen);
-  menuButton(parts, exit, {.name = "No", .anchor = {0.5f, 0}, .position = {120, 60}, .size = {190, 64}}, "No",
-             showPanel(parts, exit, false, true), kRed);
+  PanelRemoveAndExit& confirm = attachRemoveAndExit(exit, parts);
+  Ref<PanelRemoveAndExit> c(&confirm);
+  confirm.texts[1] = caption(menuButton(parts, exit, {.name = "Yes", .anchor = {0.5f, 0}, .position = {-120, 60}, .size = {190, 64}}, "Yes", [c] {
+    if (c) c->Yes();
+  }, kGreen));
+  confirm.texts[2] = caption(menuButton(parts, exit, {.name = "No", .anchor = {0.5f, 0}, .position = {120, 60}, .size = {190, 64}}, "No",
+                                        [c, hide = showPanel(parts, exit, false, true)] {
+                                          // Before closing: closing forgets which question was asked.
+                                          if (c) c->No();
+                                          hide();
+                                        }, kRed));
+  auto askWith = [c, s = Ref<SceneObject>(&settings), show = showPanel(parts, exit, true, true)](int index) {
+    return [c, s, show, index] {
+      if (s) s->setActive(false);
+      if (c) c->SetIndex(index);
+      show();
+    };
+  };
+  settings.findChild("Remove")->getComponent<UiButton>()->onClick.push_back(askWith(0));
 
   // The maker's other games: a question first, then the store page.
   SceneObject& games = question(canvas, "PanelGames", "Do you want to visit the store and learn about my other games?", &menu.texts[9]);
@@ -87,48 +102,29 @@ void buildPanels(MenuParts& parts) {
                                       }, kGreen));
   menu.texts[11] = caption(menuButton(parts, games, {.name = "No", .anchor = {0.5f, 0}, .position = {120, 60}, .size = {190, 64}}, "No",
                                       hideGames, kRed));
-  menuButton(parts, settings, {.name = "MoreGames", .position = {0, -20}, .size = {360, 64}}, "More games",
+  menuButton(parts, settings, {.name = "MoreGames", .position = {165, -70}, .size = {300, 64}}, "More games",
              [s = Ref<SceneObject>(&settings), show = showPanel(parts, games, true, true)] {
                if (s) s->setActive(false);
                show();
              }, {0.55f, 0.35f, 0.8f, 1});
 
-  // The achievements panel stays active and slides in from the right; until it has its own
-  // component, opening and closing move it.
-  SceneObject& achievements = ui::rect(canvas, {.name = "PanelAchievements", .anchor = {1, 0.5f}, .pivot = {0, 0.5f}, .position = {0, 0}, .size = {760, 620}});
-  ui::image(achievements, {.sprite = "panel", .color = {0.13f, 0.16f, 0.24f, 0.97f}});
-  ui::textRect(achievements, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -42}, .size = {600, 56}}, {.text = "Achievements", .size = 40});
-  parts.panelAchievements = &achievements;
-  auto slide = [a = Ref<SceneObject>(&achievements), k = Ref<SceneObject>(parts.kart)](bool in) {
-    return [a, k, in] {
-      if (a)
-        if (auto* r = a->getComponent<UiRect>()) r->anchoredPosition = {in ? -880.0f : 0.0f, 0};
-      if (k)
-        if (auto* c = k->getComponent<Collider>()) c->setEnabled(!in);
-    };
-  };
-  closeButton(parts, achievements, slide(false));
-  menu.closeAchievements = slide(false);
-
-  // The rating prompt and the problem report.
-  SceneObject& rating = panel(canvas, "PanelRating", "Rating", {640, 340});
-  ui::textRect(rating, {.name = "Question", .position = {0, 30}, .size = {560, 80}}, {.text = "What rating would you give?", .size = 30});
-  closeButton(parts, rating, showPanel(parts, rating, false));
-  menu.panelRating = &rating;
+  // The problem report, then the rating prompt that can lead to it.
   SceneObject& report = panel(canvas, "PanelReport", "Report", {700, 420});
   SceneObject& reportField = ui::rect(report, {.name = "ReportField", .position = {0, 10}, .size = {600, 180}});
   ui::image(reportField, {.sprite = "white", .color = {0.92f, 0.93f, 0.96f, 1}});
-  reportField.addComponent<UiInputField>().placeholder = "Describe the problem...";
+  UiInputField& field = reportField.addComponent<UiInputField>();
+  field.placeholder = "Describe the problem...";
   closeButton(parts, report, showPanel(parts, report, false));
+  attachReport(report, field, parts);
+  SceneObject& rating = buildRatingPrompt(canvas, report, parts);
+  menu.panelRating = &rating;
 
   // The main buttons open their panels.
   onClick(*canvas.findChild("Shop"), showPanel(parts, *parts.shop->object().parent()->findChild("PanelShop"), true));
   onClick(*canvas.findChild("Options"), showPanel(parts, settings, true));
-  onClick(*canvas.findChild("Exit"), showPanel(parts, exit, true, true));
+  onClick(*canvas.findChild("Exit"), [ask = askWith(1)] { ask(); });
   onClick(*canvas.findChild("Report"), showPanel(parts, report, true));
   onClick(*canvas.findChild("Games"), showPanel(parts, games, true, true));
-  onClick(*canvas.findChild("Achievements"), slide(true));
-  (void)ex;
 
   // The popup: its first child carries the text; the two sounds are its own.
   SceneObject& popup = ui::rect(canvas, {.name = "Message", .anchor = {0.5f, 0.86f}, .pivot = {0.5f, 1}, .position = {0, -15}, .size = {760, 74},

@@ -39,6 +39,8 @@ void buildShop(MenuParts& parts);
 // Settings, language, reset and exit, achievements, rating and report, the games question, the
 // message popup and the loading screen; then the last wiring.
 void buildPanels(MenuParts& parts);
+// The achievements panel on a canvas of its own, wired to the menu's button and count-up.
+void buildAchievementsPanel(SceneBuild& build, MenuParts& parts);
 
 // Shared by the stages: a button that also plays the menu's click.
 UiButton& menuButton(MenuParts& parts, SceneObject& parent, const ui::RectDef& r, const std::string& caption,

@@ -15,9 +15,10 @@ SceneRecipe menuSceneRecipe() {
     menu_scene::buildGarage(b, *parts);
   });
   recipe.stages.push_back([parts](SceneBuild& b) { menu_scene::buildScreen(b, *parts); });
-  recipe.stages.push_back([parts](SceneBuild&) {
+  recipe.stages.push_back([parts](SceneBuild& b) {
     menu_scene::buildShop(*parts);
     menu_scene::buildPanels(*parts);
+    menu_scene::buildAchievementsPanel(b, *parts);
   });
   return recipe;
 }

@@ -1,5 +1,9 @@
 #include "scenes/run_summary.h"
 
+
+#include <cstdio>
+
+
 #include "level/ads.h"
 #include "menu/start_camera.h"
 #include "platform/core/world.h"
@@ -25,9 +29,24 @@ RunSummary summarizeRun(const World& world) {
   s.money = store.getInt(saved::Money);
   s.diamond = store.getInt(saved::Diamond);
   s.language = store.getInt(saved::Language);
-  if (world.activeSceneIndex() == kMenuScene)
+  if (world.activeSceneIndex() == kMenuScene) {
     if (SceneObject* cam = world.find("Main Camera"))
-      if (auto* menu = cam->getComponent<StartCamera>()) s.canPlay = menu->isCanPlay;
+      if (auto* menu = cam->getComponent<StartCamera>()) {
+        s.canPlay = menu->isCanPlay;
+        if (const SceneObject* t = menu->message ? menu->message->findChild("Text") : nullptr)
+          if (const auto* text = t->getComponent<UiText>()) s.popup = text->text;
+        if (menu->backNumber)
+          if (const auto* r = menu->backNumber->getComponent<MeshRenderer>()) {
+            const Color c = r->material.color;
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.3f,%.3f,%.3f,%.3f", static_cast<double>(c.r), static_cast<double>(c.g),
+                          static_cast<double>(c.b), static_cast<double>(c.a));
+            s.plate = buf;
+          }
+      }
+    if (const SceneObject* field = world.find("ReportField"))
+      if (const auto* f = field->getComponent<UiInputField>()) s.reportText = f->text;
+  }
   if (world.activeSceneIndex() != kRaceScene) return s;
 
   const RaceState* race = world.service<RaceState>();

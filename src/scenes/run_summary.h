@@ -27,6 +27,12 @@ struct RunSummary {
   int diamond = 0;
   int language = 0;
   std::optional<bool> canPlay;
+  // Menu only: the last text of the message popup, and the problem report's field while its
+  // panel is open.
+  std::optional<std::string> popup;
+  std::optional<std::string> reportText;
+  // Menu only: the garage plate's colour as "r,g,b,a" (three decimals each).
+  std::optional<std::string> plate;
 };
 
 RunSummary summarizeRun(const World& world);

@@ -93,3 +93,28 @@ TEST_F(StoreCommandTest, BadArgumentsGetUsageAndExitCodeTwoAndChangeNothing) {
 
 }  // namespace
 }  // namespace kart
+
+namespace kart {
+namespace {
+
+TEST(OptionsTest, DragsAndTypingsForScriptedRuns) {
+  auto r = parseOptions({"--drag", "10,20-30.5,40@1.5", "--drag", "0,0-5,5", "--type", "hi@2", "--type", "mail@home"});
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.options.drags.size(), 2u);
+  const Options::Drag& d = r.options.drags[0];
+  EXPECT_EQ(d.fromX, 10);
+  EXPECT_EQ(d.fromY, 20);
+  EXPECT_EQ(d.toX, 30.5f);
+  EXPECT_EQ(d.toY, 40);
+  EXPECT_EQ(d.at, 1.5);
+  EXPECT_EQ(r.options.drags[1].at, 0);
+  ASSERT_EQ(r.options.typings.size(), 2u);
+  EXPECT_EQ(r.options.typings[0].text, "hi");
+  EXPECT_EQ(r.options.typings[0].at, 2);
+  EXPECT_EQ(r.options.typings[1].text, "mail@home") << "an '@' without a time is part of the text";
+  for (const char* bad : {"10,20", "10,20-30", "a,b-c,d", "-1,2-3,4", "1,2-3,4@-1", "1,2-3,4@soon"})
+    EXPECT_NE(parseOptions({"--drag", bad}).error, "") << bad;
+}
+
+}  // namespace
+}  // namespace kart

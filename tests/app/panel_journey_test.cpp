@@ -1,0 +1,204 @@
+// Journeys through the menu's panels and the plate scene in the built game, scripted with
+// --press, --type and --drag, against a real kart-service on loopback (or none).
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "service_process.h"
+#include "temp_dir.h"
+
+namespace kart::testing {
+namespace {
+
+struct KartRun {
+  int exitCode = -1;
+  std::string out;
+};
+
+// Single quotes for the shell, so that any text reaches kart as one argument.
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+KartRun runKart(const std::string& args, const std::string& env = "LC_ALL= LC_MESSAGES= LANG=C") {
+  KartRun r;
+  const std::string command = env + " " + std::string(KART_PATH) + " " + args + " 2>/dev/null";
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  while (std::fgets(buf.data(), static_cast<int>(buf.size()), p)) r.out += buf.data();
+  const int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string storeValue(const std::string& store, const std::string& key) {
+  KartRun r = runKart("store get " + key + " --store " + store);
+  if (!r.out.empty() && r.out.back() == '\n') r.out.pop_back();
+  return r.out;
+}
+
+void storeSet(const std::string& store, const std::string& key, const std::string& type, const std::string& value) {
+  ASSERT_EQ(runKart("store set " + key + " " + type + " " + value + " --store " + store).exitCode, 0) << key;
+}
+
+// A field of the summary line: a string field unescaped, anything else as its JSON text.
+std::string field(const std::string& line, const std::string& key) {
+  const std::string k = "\"" + key + "\":";
+  auto at = line.find(k);
+  if (at == std::string::npos) return "(absent)";
+  at += k.size();
+  if (line[at] != '"') return line.substr(at, line.find_first_of(",}", at) - at);
+  std::string s;
+  for (std::size_t i = at + 1; i < line.size() && line[i] != '"'; ++i) {
+    if (line[i] == '\\' && i + 1 < line.size()) ++i;
+    s += line[i];
+  }
+  return s;
+}
+
+// A port on loopback with nobody listening, found by binding one and letting it go.
+int freePort() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  close(s);
+  return ntohs(a.sin_port);
+}
+
+// Opens the report panel, types the text into its field and sends it.
+std::string reportScript(const std::string& text) {
+  return "--press Report@1 --press ReportField@1.5 --type " + quoted(text + "@2") + " --press Send@2.5";
+}
+
+TEST(ReportJourney, TheServiceListsTheExactTextAndThePanelCloses) {
+  const std::string texts[] = {
+      "The kart falls through the road after the bridge",
+      "Grüße aus Köln: ça coûte 5 € — 日本語 🚗",
+      "x'); DROP TABLE reports; -- \" OR 1=1",
+  };
+  for (const std::string& text : texts) {
+    TempDir dir;
+    auto service = ServiceProcess::start(dir.file("service.db"), dir.file("service.log"));
+    ASSERT_NE(service, nullptr);
+    const std::string url = "http://127.0.0.1:" + std::to_string(service->port()) + "/";
+    // Headless game time runs far ahead of the wall clock: the long run leaves the service's
+    // answer the wall time it needs under load.
+    KartRun r = runKart("--headless --seconds 600 " + reportScript(text) + " --store " + dir.file("store.db") + " --service " + url);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(field(r.out, "popup"), "Report sent. Thanks for the help") << text;
+    EXPECT_EQ(field(r.out, "report_text"), "null") << "the panel hid itself";
+    ServiceProcess::Output listed = ServiceProcess::run({"reports", "--db", dir.file("service.db")});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    // One line, the text after the number and the time.
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 1) << listed.out;
+    const auto tab = listed.out.rfind('\t');
+    ASSERT_NE(tab, std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out.substr(tab + 1), text + "\n");
+  }
+}
+
+TEST(ReportJourney, OfflineShowsTheErrorAndKeepsTheText) {
+  TempDir dir;
+  const std::string text = "Offline: the garage turns by itself ü";
+  const std::string url = "http://127.0.0.1:" + std::to_string(freePort()) + "/";
+  KartRun r = runKart("--headless --seconds 4 " + reportScript(text) + " --store " + dir.file("store.db") + " --service " + url);
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(field(r.out, "popup"), "Internet connection error");
+  EXPECT_EQ(field(r.out, "report_text"), text);
+}
+
+TEST(ResetJourney, ResetEmptiesTheStoreAndTheMenuStartsAgainInTheSystemLanguage) {
+  TempDir dir;
+  const std::string store = dir.file("store.db");
+  storeSet(store, "Language", "int", "0");
+  storeSet(store, "Money", "int", "900");
+  storeSet(store, "Races", "int", "7");
+  storeSet(store, "Reward_2", "int", "1");
+  storeSet(store, "R", "float", "0.5");
+  KartRun r = runKart("--headless --seconds 4 --press Options@1 --press Remove@1.5 --press Yes@2 --store " + store +
+                          " --service http://127.0.0.1:" + std::to_string(freePort()) + "/",
+                      "LC_ALL= LC_MESSAGES= LANG=de_DE.UTF-8");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(field(r.out, "scene"), "main");
+  EXPECT_EQ(field(r.out, "language"), "5");
+  EXPECT_EQ(storeValue(store, "Language"), "5");
+  EXPECT_EQ(storeValue(store, "L_0"), "Spiel");
+  EXPECT_EQ(storeValue(store, "Money"), "0");
+  EXPECT_EQ(storeValue(store, "Music"), "100");
+  EXPECT_EQ(storeValue(store, "Kit"), "3");
+  for (const char* gone : {"Races", "Reward_2", "R"}) EXPECT_EQ(storeValue(store, gone), "") << gone;
+}
+
+TEST(QuitJourney, ExitAndYesEndTheRunCleanly) {
+  TempDir dir;
+  const std::string store = dir.file("store.db");
+  KartRun r = runKart("--headless --seconds 30 --press Exit@1 --press Yes@1.5 --store " + store);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_LT(std::stod(field(r.out, "seconds")), 3) << "the game ended at the answer, not at the limit";
+  EXPECT_EQ(storeValue(store, "Sound"), "100") << "what the menu wrote is on disk";
+}
+
+TEST(AchievementsJourney, CollectPaysExactlyTheListedRewardsOnce) {
+  TempDir dir;
+  const std::string store = dir.file("store.db");
+  storeSet(store, "Language", "int", "0");
+  storeSet(store, "Money", "int", "100");
+  // Race coins still counting up when collect is pressed: both end up in "Money".
+  storeSet(store, "MoneyPlay", "int", "37");
+  storeSet(store, "MaxSpeed", "int", "95");    // row 0: 100
+  storeSet(store, "MinTime", "int", "250");    // row 1: 150
+  storeSet(store, "Races", "int", "12");       // rows 2, 3: 100 + 200
+  storeSet(store, "Checkpoints", "int", "500");  // rows 8, 9: 500 + 1000
+  storeSet(store, "Views", "int", "4");        // row 5 not reached
+  const std::string args = " --store " + store + " --service http://127.0.0.1:" + std::to_string(freePort()) + "/";
+  KartRun r = runKart("--headless --seconds 45 --press Achievements@0.25 --press Collect@0.4" + args);
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(storeValue(store, "Money"), std::to_string(100 + 37 + 2050));
+  EXPECT_EQ(storeValue(store, "MoneyPlay"), "0");
+  for (int n : {0, 1, 2, 3, 8, 9}) EXPECT_EQ(storeValue(store, "Reward_" + std::to_string(n)), "1") << n;
+  for (int n : {4, 5, 6, 7, 10}) EXPECT_EQ(storeValue(store, "Reward_" + std::to_string(n)), "") << n;
+
+  r = runKart("--headless --seconds 3 --press Achievements@0.5 --press Collect@1.5" + args);
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(storeValue(store, "Money"), std::to_string(100 + 37 + 2050)) << "a second collect pays nothing";
+}
+
+TEST(PlateJourney, AColourPickedByDraggingReachesTheStoreAndTheMenuPlate) {
+  TempDir dir;
+  const std::string store = dir.file("store.db");
+  // The ring from its top to its right-hand side (hue 90 degrees), then the triangle from its
+  // centre to the hue corner; save returns to the menu.
+  KartRun r = runKart("--headless --scene plate --seconds 5 --drag 640,540-820,360@1 --drag 640,360-640,450@2 --press Save@3 --store " +
+                      store);
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  ASSERT_EQ(field(r.out, "scene"), "main");
+  const double red = std::stod(storeValue(store, "R")), green = std::stod(storeValue(store, "G")), blue = std::stod(storeValue(store, "B"));
+  EXPECT_NEAR(red, 0.5, 0.03);
+  EXPECT_NEAR(green, 1, 0.03);
+  EXPECT_NEAR(blue, 0, 0.03);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "%.3f,%.3f,%.3f,0.800", red, green, blue);
+  EXPECT_EQ(field(r.out, "plate"), expected);
+
+  // Back without saving keeps the colour.
+  r = runKart("--headless --scene plate --seconds 4 --drag 640,540-640,545@1 --press Back@2 --store " + store);
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(field(r.out, "plate"), expected);
+}
+
+}  // namespace
+}  // namespace kart::testing
