@@ -48,6 +48,7 @@ void printSummary(const World& world) {
   opt("coins", s.coins);
   opt("health", s.health);
   opt("gasoline", s.gasoline);
+  opt("hits", s.hits);
   j.add("finished", s.finished);
   std::printf("%s\n", j.str().c_str());
   std::fflush(stdout);

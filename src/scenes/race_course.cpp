@@ -21,7 +21,6 @@ using race_track::centreLine;
 using race_track::layout;
 
 constexpr float kCheckpointHeight = 0.75f;  // where a teleported kart is put, above the road
-constexpr float kBarrierSegment = 10;       // units of road per barrier block
 
 Material material(const std::string& name, const std::string& texture, Color color) {
   Material m;
@@ -40,27 +39,15 @@ MeshRenderer& addRenderer(SceneObject& o, MeshPtr mesh, Material mat) {
 
 Quat facing(Vec3 forward) { return lookRotation(forward, Vec3(0, 1, 0)); }
 
+// One closed wall per side, for drawing and for collisions alike: a kart scraping along a side
+// keeps touching the same collider, so the scrape is one collision rather than one per block.
 void buildBarriers(SceneObject& root) {
-  const auto& line = centreLine();
   const float offset = layout().roadWidth * 0.5f + layout().barrierThickness * 0.5f;
-  const float h = layout().barrierHeight;
-  const int blocks = static_cast<int>(line.length() / kBarrierSegment);
-  const float step = line.length() / static_cast<float>(blocks);
   for (float side : {-1.0f, 1.0f}) {
-    for (int i = 0; i < blocks; ++i) {
-      const race_track::Pose a = line.at(step * static_cast<float>(i));
-      const race_track::Pose b = line.at(step * static_cast<float>(i + 1));
-      const Vec3 pa = a.position + a.right * (side * offset), pb = b.position + b.right * (side * offset);
-      Vec3 along = pb - pa;
-      const float len = glm::length(along) + 1.0f;  // overlap so that curves leave no gaps
-      SceneObject& block = root.createChild("Barrier");
-      block.transform().setPosition((pa + pb) * 0.5f + Vec3(0, h * 0.5f - 0.3f, 0));
-      block.transform().setRotation(facing(along));
-      const Vec3 size{layout().barrierThickness, h + 0.3f, len};
-      block.addComponent<BoxCollider>().size = size;
-      addRenderer(block, primitives::box(size),
-                  material("barrier", "curb", i % 2 ? Color{1, 1, 1, 1} : Color{0.9f, 0.15f, 0.1f, 1}));
-    }
+    const MeshPtr wall = race_assets::barrier(centreLine(), side, offset, layout().barrierHeight, layout().barrierThickness);
+    SceneObject& barrier = root.createChild("Barrier");
+    barrier.addComponent<MeshCollider>().mesh = wall;
+    addRenderer(barrier, wall, material("barrier", "curb", Color{1, 1, 1, 1}));
   }
 }
 

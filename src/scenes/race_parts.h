@@ -42,6 +42,11 @@ struct RaceParts {
   UiText* lastLapBanner = nullptr;
   SceneObject* coinAnim = nullptr;
   SceneObject* panelResults = nullptr;
+  SceneObject* canvas = nullptr;  // "Canvas"
+
+  // Power-ups. The force-field button's press activates this object (which starts one field)
+  // and its ForceField takes the button as `forceField`.
+  SceneObject* forceField = nullptr;  // the sphere around the kart, inactive between fields
 };
 
 }  // namespace kart

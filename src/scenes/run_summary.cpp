@@ -22,6 +22,7 @@ RunSummary summarizeRun(const World& world) {
   if (!race) return s;
   s.raceClock = race->time / 50.0;
   s.laps = race->circles;
+  s.hits = race->hits;
   s.finished = race->circles >= CheckpointsController::kLaps;
   if (SceneObject* k = world.find("Kart"))
     if (auto* kc = k->getComponent<KartController>()) {

@@ -16,6 +16,7 @@ struct RunSummary {
   std::optional<int> coins;
   std::optional<double> health;
   std::optional<double> gasoline;
+  std::optional<int> hits;  // shell hits taken
   bool finished = false;
 };
 
