@@ -182,7 +182,9 @@ Template shell(float kartMass) {
     const float k = kartMass / kPushReferenceMass;
     shell.upForce *= k;
     shell.awayForce *= k;
-    shell.spinTorque *= k;
+    // Its inertia is smaller still (a smaller body as well as a lighter one): a fifth again keeps
+    // the spin a wobble that the kart lands from on its wheels.
+    shell.spinTorque *= k * 0.2f;
     SceneObject& body = part(s, "ShellBody", {0, 0, 0}, primitives::cylinder(0.14f, 0.55f, 10), paint("metal", {0.25f, 0.25f, 0.2f, 1}));
     body.transform().setLocalRotation(eulerDegrees(90, 0, 0));
     part(s, "Tracer", {0, 0, -0.35f}, primitives::sphere(0.22f, 10, 6), paint("", {1, 0.75f, 0.2f, 0.9f}));
