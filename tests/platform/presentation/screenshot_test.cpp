@@ -2,7 +2,6 @@
 // written as a PNG and checked pixel by pixel at places computed from the scene.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <unistd.h>
 #include <stb_image.h>
 
@@ -17,23 +16,7 @@
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_layout.h"
 
-// Mesa, LLVM and the drivers keep caches for the life of the process on purpose. The leak
-// checker can only name (and so excuse) libraries still loaded at exit, so the GL stack is
-// pinned in memory before SDL loads and unloads it.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libLLVM\nleak:swrast_dri\nleak:libEGL\nleak:libGLX\nleak:libglapi\nleak:libGLdispatch\nleak:libgbm\n"
-         "leak:libSDL2\nleak:libopenal\nleak:libdrm\nleak:libexpat\nleak:libdbus\n";
-}
-
-namespace {
-void pinGlLibraries() {
-  for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLdispatch.so.0", "libglapi.so.0", "libgbm.so.1",
-                          "libLLVM-15.so.1", "libdrm.so.2"})
-    dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/dri/", "/usr/lib/aarch64-linux-gnu/dri/", "/usr/lib/dri/"})
-    dlopen((std::string(dir) + "swrast_dri.so").c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-}
-}  // namespace
+#include "offscreen_gl.h"
 
 namespace kart {
 namespace {
