@@ -31,7 +31,7 @@ using race_track::layout;
 // The pushes of a hit are given for a heavy kart; ours is lighter, and the same force would
 // throw it several metres up and spin it a dozen times a second.
 constexpr float kPushReferenceMass = 1000;
-constexpr float kWheelColRadius = 12;  // big wheels this near the kart are simulated
+constexpr float kWheelColRadius = 12;  // big wheels this near the kart (along each axis) are simulated
 constexpr float kBigWheelRadius = 1.3f;
 constexpr float kForceFieldRadius = 1.7f;
 
@@ -65,9 +65,11 @@ void buildTank(SceneBuild& build, const race_track::TankSpot& at, std::uint32_t 
   SceneObject& tank = build.root("TankCtrl");
   tank.transform().setPosition(pose.position);
   tank.transform().setRotation(lookRotation(pose.forward));
-  auto& range = tank.addComponent<SphereCollider>();
+  // Boxes, not spheres: Bullet's box-box test is cheap where a sphere deep around the kart's box
+  // goes through the general convex test every step.
+  auto& range = tank.addComponent<BoxCollider>();
   range.isTrigger = true;
-  range.radius = at.range;
+  range.size = {2 * at.range, 12, 2 * at.range};
   range.ignoreLineTests = true;
   auto& sound = tank.addComponent<AudioSource>();
   sound.clip = "explosion";
@@ -204,9 +206,9 @@ void buildHazards(SceneBuild& build, RaceParts& parts) {
   for (const race_track::Placement& w : l.bigWheels) buildBigWheel(build, w, tyre);
 
   SceneObject& wheelCol = build.root("WheelCol");
-  auto& volume = wheelCol.addComponent<SphereCollider>();
+  auto& volume = wheelCol.addComponent<BoxCollider>();  // a box for the same reason as the ranges
   volume.isTrigger = true;
-  volume.radius = kWheelColRadius;
+  volume.size = Vec3(2 * kWheelColRadius, 8, 2 * kWheelColRadius);
   volume.ignoreLineTests = true;
   wheelCol.addComponent<WheelCol>().kart = parts.kart;
   wheelCol.transform().setPosition(parts.kart->transform().position());

@@ -22,7 +22,7 @@ struct CoinRow {
   float spacing = 6;  // units between coins along the course
 };
 
-// A tank beside the course and the radius of its firing range around it.
+// A tank beside the course and the reach of its firing range around it, along each axis.
 struct TankSpot {
   Placement at;
   float range = 25;
