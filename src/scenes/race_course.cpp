@@ -21,6 +21,7 @@ using race_track::centreLine;
 using race_track::layout;
 
 constexpr float kCheckpointHeight = 0.75f;  // where a teleported kart is put, above the road
+constexpr std::size_t kBarrierStretches = 8;  // per side, some 190 units each
 
 Material material(const std::string& name, const std::string& texture, Color color) {
   Material m;
@@ -39,16 +40,23 @@ MeshRenderer& addRenderer(SceneObject& o, MeshPtr mesh, Material mat) {
 
 Quat facing(Vec3 forward) { return lookRotation(forward, Vec3(0, 1, 0)); }
 
-// One closed wall per side, for drawing and for collisions alike: a kart scraping along a side
-// keeps touching the same collider, so the scrape is one collision rather than one per block.
+// Long continuous walls, for drawing and for collisions alike: a kart scraping along a side keeps
+// touching the same collider, so the scrape is one collision rather than one per block. Each side
+// is a few stretches rather than one ring, so that a stretch's bounds are small enough for the
+// physics to skip it in the wheels' ray tests everywhere else on the course.
 void buildBarriers(SceneObject& root) {
   const float offset = layout().roadWidth * 0.5f + layout().barrierThickness * 0.5f;
-  for (float side : {-1.0f, 1.0f}) {
-    const MeshPtr wall = race_assets::barrier(centreLine(), side, offset, layout().barrierHeight, layout().barrierThickness);
-    SceneObject& barrier = root.createChild("Barrier");
-    barrier.addComponent<MeshCollider>().mesh = wall;
-    addRenderer(barrier, wall, material("barrier", "curb", Color{1, 1, 1, 1}));
-  }
+  const std::size_t n = centreLine().points().size();
+  for (float side : {-1.0f, 1.0f})
+    for (std::size_t k = 0; k < kBarrierStretches; ++k) {
+      // Neighbouring stretches share their end point: the wall has no gap.
+      const std::size_t first = n * k / kBarrierStretches, last = n * (k + 1) / kBarrierStretches;
+      const MeshPtr wall =
+          race_assets::barrier(centreLine(), side, offset, layout().barrierHeight, layout().barrierThickness, first, last);
+      SceneObject& barrier = root.createChild("Barrier");
+      barrier.addComponent<MeshCollider>().mesh = wall;
+      addRenderer(barrier, wall, material("barrier", "curb", Color{1, 1, 1, 1}));
+    }
 }
 
 }  // namespace
