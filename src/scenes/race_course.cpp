@@ -51,10 +51,12 @@ void buildBarriers(SceneObject& root) {
     for (std::size_t k = 0; k < kBarrierStretches; ++k) {
       // Neighbouring stretches share their end point: the wall has no gap.
       const std::size_t first = n * k / kBarrierStretches, last = n * (k + 1) / kBarrierStretches;
-      const MeshPtr wall =
-          race_assets::barrier(centreLine(), side, offset, layout().barrierHeight, layout().barrierThickness, first, last);
+      const float h = layout().barrierHeight, t = layout().barrierThickness;
+      const MeshPtr wall = race_assets::barrier(centreLine(), side, offset, h, t, first, last);
       SceneObject& barrier = root.createChild("Barrier");
-      barrier.addComponent<MeshCollider>().mesh = wall;
+      // The collider follows the wall within a few centimetres at a third of the triangles: the
+      // physics builds its tree over them at every race start.
+      barrier.addComponent<MeshCollider>().mesh = race_assets::barrier(centreLine(), side, offset, h, t, first, last, 3);
       addRenderer(barrier, wall, material("barrier", "curb", Color{1, 1, 1, 1}));
     }
 }

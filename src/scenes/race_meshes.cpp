@@ -33,7 +33,7 @@ MeshPtr road(const race_track::CentreLine& line, float width) {
 }
 
 MeshPtr barrier(const race_track::CentreLine& line, float side, float offset, float height, float thickness,
-                std::size_t first, std::size_t last) {
+                std::size_t first, std::size_t last, std::size_t stride) {
   auto m = std::make_shared<Mesh>();
   m->name = "barrier";
   const std::size_t n = line.points().size();
@@ -49,7 +49,9 @@ MeshPtr barrier(const race_track::CentreLine& line, float side, float offset, fl
   const std::array<Vec3, 3> sideNormal{Vec3(-side, 0, 0), Vec3(0, 1, 0), Vec3(side, 0, 0)};  // in (right, up, -)
   for (std::size_t f = 0; f < faces.size(); ++f) {
     const auto base = static_cast<std::uint32_t>(m->positions.size());
-    for (std::size_t i = first; i <= last; ++i) {
+    std::uint32_t samples = 0;
+    for (std::size_t i = first; i <= last; i = i == last ? last + 1 : std::min(i + stride, last)) {
+      ++samples;
       const float s = static_cast<float>(i % n) * line.spacing();
       const race_track::Pose pose = line.at(s);
       const Vec3 normal = pose.right * sideNormal[f].x + Vec3(0, sideNormal[f].y, 0);
@@ -61,7 +63,7 @@ MeshPtr barrier(const race_track::CentreLine& line, float side, float offset, fl
         m->uvs.emplace_back(u, static_cast<float>(e));
       }
     }
-    for (std::uint32_t i = 0; i < last - first; ++i) {
+    for (std::uint32_t i = 0; i + 1 < samples; ++i) {
       const std::uint32_t a0 = base + 2 * i, a1 = a0 + 1, b0 = a0 + 2, b1 = a0 + 3;
       // Clockwise seen from outside: flip the pair where the face's edges run the other way.
       const Vec3 p0 = m->positions[a0], p1 = m->positions[a1], p2 = m->positions[b1];
