@@ -35,8 +35,6 @@ class TankController : public Component {
   void onTriggerEnter(Collider& other) override;
   void onTriggerExit(Collider& other) override;
 
-  bool loaded() const { return isReady; }
-
  private:
   Routine AttackController();
   Routine Attack();
