@@ -148,6 +148,13 @@ void buildForceField(RaceParts& parts) {
   field.count = &count;
   field.TCount = &panel;
   parts.forceField = &sphere;
+  if (UiButton* button = parts.forceFieldButton) {
+    field.forceField = button;
+    Ref<SceneObject> ref(&sphere);
+    button->onClick.push_back([ref] {
+      if (SceneObject* s = ref.get()) s->setActive(true);
+    });
+  }
 }
 
 void buildCoinPopup(RaceParts& parts) {

@@ -44,8 +44,10 @@ struct RaceParts {
   SceneObject* panelResults = nullptr;
   SceneObject* canvas = nullptr;  // "Canvas"
 
-  // Power-ups. The force-field button's press activates this object (which starts one field)
-  // and its ForceField takes the button as `forceField`.
+  // Power-ups. The HUD stage builds the force-field button; the hazards stage, which runs after
+  // it, builds the sphere and, when the button is there, lets its press activate the sphere
+  // (which starts one field) and hands the button to the sphere's ForceField.
+  UiButton* forceFieldButton = nullptr;
   SceneObject* forceField = nullptr;  // the sphere around the kart, inactive between fields
 };
 
