@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "http_service.h"
+#include "platform/store/sqlite_file_name.h"
 #include "rate_limiter.h"
 #include "report_listing.h"
 #include "report_store.h"
@@ -44,7 +45,12 @@ int listReports(ReportStore& store) {
 int serve(const ServiceOptions& options, ReportStore& store, const sigset_t& stopSignals) {
   RateLimiter limiter(10, std::chrono::minutes(1));
   RequestHandler handler(store, options.rateLimit ? &limiter : nullptr);
-  auto service = HttpService::create(handler, {options.threads, options.certFile, options.keyFile});
+  HttpService::Config config;
+  config.threads = options.threads;
+  config.maxConnections = options.maxConnections;
+  config.certFile = options.certFile;
+  config.keyFile = options.keyFile;
+  auto service = HttpService::create(handler, config);
   if (!service.ok()) {
     std::fprintf(stderr, "kart-service: %s\n", service.error().c_str());
     return 1;
@@ -100,6 +106,12 @@ int main(int argc, char** argv) {
     std::fputs(ServiceOptions::usage().c_str(), stdout);
     return 0;
   }
+  // A path is a path: never an SQLite URI or the in-memory name.
+  const std::string dbFile = kart::sqliteFileName(options.dbPath);
+  if (options.command == ServiceOptions::Command::ListReports && !std::filesystem::exists(dbFile)) {
+    std::fprintf(stderr, "kart-service: no report database at %s\n", options.dbPath.c_str());
+    return 1;
+  }
   if (options.dbPathIsDefault) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(options.dbPath).parent_path(), error);
@@ -108,7 +120,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  auto store = ReportStore::open(options.dbPath);
+  auto store = ReportStore::open(dbFile);
   if (!store.ok()) {
     std::fprintf(stderr, "kart-service: %s\n", store.error().c_str());
     return 1;

@@ -12,8 +12,9 @@ namespace kart::service {
 class ReportListing {
  public:
   // One line per report: id, TAB, received time, TAB, text. Backslash, tab,
-  // newline and other control characters in the text are written as \\, \t,
-  // \n and \xHH so a report cannot forge lines or drive the terminal.
+  // newline and other C0 controls are written as \\, \t, \n and \xHH, C1
+  // controls and bidirectional marks as \uHHHH, bytes that are not UTF-8 as
+  // \xHH, so a report can neither forge lines nor drive or reorder the terminal.
   static std::string format(const std::vector<StoredReport>& reports);
 
   // Unix seconds as "YYYY-MM-DDTHH:MM:SSZ".

@@ -59,7 +59,7 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
       continue;
     }
     const bool takesValue = arg == "--listen" || arg == "--db" || arg == "--cert" || arg == "--key" ||
-                            arg == "--threads";
+                            arg == "--threads" || arg == "--max-connections";
     if (!takesValue) return R::failure("unknown argument: " + arg);
     if (i + 1 >= args.size()) return R::failure(arg + " needs a value");
     const std::string& value = args[++i];
@@ -74,9 +74,13 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
       options.certFile = value;
     } else if (arg == "--key") {
       options.keyFile = value;
+    } else if (arg == "--max-connections") {
+      const auto most = parseNumber(value, 1, 100000);
+      if (!most) return R::failure("--max-connections expects a number from 1 to 100000");
+      options.maxConnections = static_cast<std::size_t>(*most);
     } else {
-      const auto threads = parseNumber(value, 1, 1024);
-      if (!threads) return R::failure("--threads expects a number from 1 to 1024");
+      const auto threads = parseNumber(value, 1, 64);
+      if (!threads) return R::failure("--threads expects a number from 1 to 64");
       options.threads = static_cast<std::size_t>(*threads);
     }
   }
@@ -108,7 +112,7 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
 
 std::string ServiceOptions::usage() {
   return "usage: kart-service [--listen HOST:PORT] [--db PATH] [--cert FILE --key FILE]\n"
-         "                    [--threads N] [--no-rate-limit]\n"
+         "                    [--threads N] [--max-connections N] [--no-rate-limit]\n"
          "       kart-service reports [--db PATH]\n"
          "       kart-service --help\n"
          "\n"
@@ -120,11 +124,13 @@ std::string ServiceOptions::usage() {
          "  --db PATH           report database (default $XDG_DATA_HOME/kart/service.db\n"
          "                      or ~/.local/share/kart/service.db). Env: KART_SERVICE_DB\n"
          "  --cert, --key FILE  serve HTTPS with this PEM certificate and key\n"
-         "  --threads N         request threads (default 64; one per open connection)\n"
+         "  --threads N         threads that answer requests (default 4)\n"
+         "  --max-connections N open connections at most (default 1024); beyond it the\n"
+         "                      longest-idle one is closed, or the newcomer gets a 503\n"
          "  --no-rate-limit     accept any number of reports per address (benchmarks only)\n"
          "\n"
          "Prints \"listening on HOST:PORT\" on stdout once ready. SIGTERM or SIGINT stops\n"
-         "the service after in-flight requests are answered.\n";
+         "the service within 2 s, after in-flight requests are answered.\n";
 }
 
 }  // namespace kart::service

@@ -21,7 +21,8 @@ struct ServiceOptions {
   bool dbPathIsDefault = false;  // the caller creates its directory
   std::string certFile;
   std::string keyFile;
-  std::size_t threads = 64;
+  std::size_t threads = 4;
+  std::size_t maxConnections = 1024;
   bool rateLimit = true;
 
   // Returns the value of an environment variable, or nullopt when unset.

@@ -1,10 +1,12 @@
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/game_run.h"
 #include "app/options.h"
+#include "app/settings.h"
 #include "app/store_command.h"
 #include "platform/store/sqlite_store.h"
 
@@ -21,10 +23,20 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (o.storeCommand) {
-    std::string path = o.storePath.empty() ? kart::SqliteStore::defaultPath() : o.storePath;
-    auto store = kart::SqliteStore::open(path);
-    if (!store) return 1;
-    return kart::runStoreCommand(o.storeArgs, *store, std::cout, std::cerr);
+    // Arguments first: a usage error must not create, read or move any file.
+    kart::StoreCommandParse command = kart::parseStoreCommand(o.storeArgs);
+    if (!command.error.empty()) {
+      std::cerr << command.error;
+      return 2;
+    }
+    kart::LoadedSettings settings = kart::loadSettings(o, [](const char* name) { return std::getenv(name); });
+    for (const auto& w : settings.warnings) std::fprintf(stderr, "kart: %s\n", w.c_str());
+    auto store = kart::SqliteStore::open(settings.storePath);
+    if (!store->readable()) {
+      std::fprintf(stderr, "kart store: cannot read the store: %s\n", store->saveProblem().c_str());
+      return 1;
+    }
+    return kart::runStoreCommand(command.command, *store, std::cout, std::cerr);
   }
   return kart::runGame(o);
 }

@@ -55,6 +55,14 @@ void parseSettingsText(const std::string& text, LoadedSettings& into) {
   }
 }
 
+std::string defaultStorePath(const EnvLookup& env) {
+  std::filesystem::path base;
+  if (const char* x = env("XDG_DATA_HOME"); x && *x) base = x;
+  else if (const char* h = env("HOME"); h && *h) base = std::filesystem::path(h) / ".local" / "share";
+  else base = ".";
+  return (base / "kart" / "store.db").string();
+}
+
 LoadedSettings loadSettings(const Options& options, const EnvLookup& env) {
   LoadedSettings s;
   std::string path = settingsFilePath(env);
@@ -73,10 +81,12 @@ LoadedSettings loadSettings(const Options& options, const EnvLookup& env) {
   fromEnv("KART_ADS_GAME_ID", s.build.adsGameId);
   fromEnv("KART_STORE_PAGE", s.build.storePage);
   fromEnv("KART_MAKER_PAGE", s.build.makerPage);
+  fromEnv("KART_STORE", s.storePath);
   if (const char* v = env("KART_ADS_TEST"); v && *v && !parseFlag(v, s.build.adsTestMode))
     s.warnings.push_back(std::string("KART_ADS_TEST not understood: ") + v);
   if (!options.serviceUrl.empty()) s.build.serviceUrl = options.serviceUrl;
   if (!options.storePath.empty()) s.storePath = options.storePath;
+  if (s.storePath.empty()) s.storePath = defaultStorePath(env);
   return s;
 }
 

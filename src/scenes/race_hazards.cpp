@@ -148,13 +148,8 @@ void buildForceField(RaceParts& parts) {
   field.count = &count;
   field.TCount = &panel;
   parts.forceField = &sphere;
-  if (UiButton* button = parts.forceFieldButton) {
-    field.forceField = button;
-    Ref<SceneObject> ref(&sphere);
-    button->onClick.push_back([ref] {
-      if (SceneObject* s = ref.get()) s->setActive(true);
-    });
-  }
+  // The button's press (the race set-up) activates the sphere; the field disables the button.
+  field.forceField = parts.forceFieldButton;
 }
 
 void buildCoinPopup(RaceParts& parts) {

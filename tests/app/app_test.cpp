@@ -11,7 +11,7 @@ namespace {
 
 TEST(OptionsTest, ParsesTheDocumentedFlags) {
   auto r = parseOptions({"--headless", "--frames", "600", "--scene", "race", "--store", "/tmp/s.db", "--autopilot",
-                         "--seconds", "2.5", "--screenshot", "a.png", "--at-frame", "30"});
+                         "--seconds", "2.5", "--frame-time", "0.001"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.frames, 600);
@@ -19,6 +19,9 @@ TEST(OptionsTest, ParsesTheDocumentedFlags) {
   EXPECT_EQ(r.options.storePath, "/tmp/s.db");
   EXPECT_TRUE(r.options.autopilot);
   EXPECT_EQ(r.options.seconds, 2.5);
+  EXPECT_EQ(r.options.frameSeconds, 0.001);
+  r = parseOptions({"--screenshot", "a.png", "--at-frame", "30"});
+  ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.screenshotPath, "a.png");
   EXPECT_EQ(r.options.screenshotFrame, 30);
 }
@@ -30,6 +33,10 @@ TEST(OptionsTest, RejectsBadArguments) {
                                                          {"--seconds", "nan"},
                                                          {"--scene", "moon"},
                                                          {"--frame-time", "0"},
+                                                         {"--frame-time", "1e-7"},
+                                                         {"--frame-time", "1.5"},
+                                                         {"--at-frame", "5"},
+                                                         {"--headless", "--screenshot", "x.png"},
                                                          {"--at-frame", "0"},
                                                          {"--bogus"}}) {
     EXPECT_NE(parseOptions(args).error, "") << args[0];

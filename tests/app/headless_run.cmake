@@ -14,3 +14,10 @@ execute_process(COMMAND ${KART} store frobnicate --store ${store} RESULT_VARIABL
 if(NOT rc EQUAL 2)
   message(FATAL_ERROR "a bad store command exited with ${rc}")
 endif()
+# Flags that cannot do what they say are refused before anything runs.
+foreach(args "--headless;--frame-time;1e-7;--seconds;1" "--headless;--at-frame;5" "--headless;--screenshot;${WORK}/x.png")
+  execute_process(COMMAND ${KART} ${args} --store ${store} RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 20)
+  if(NOT rc EQUAL 2 OR err STREQUAL "")
+    message(FATAL_ERROR "kart ${args} exited with ${rc}: ${err}")
+  endif()
+endforeach()

@@ -62,6 +62,34 @@ TEST(SettingsTest, EnvironmentOverridesTheFileAndFlagsOverrideBoth) {
   std::filesystem::remove_all(dir);
 }
 
+// The game and `kart store` both take the store's path from loadSettings.
+TEST(SettingsTest, StorePathIsFlagThenEnvironmentThenFileThenDefault) {
+  char tmpl[] = "/tmp/kart-settings-XXXXXX";
+  std::filesystem::path dir = mkdtemp(tmpl);
+  std::ofstream(dir / "with.ini") << "store_path = /file.db\n";
+  std::ofstream(dir / "without.ini") << "service_url = http://file/\n";
+  struct Case {
+    const char* flag;
+    const char* env;
+    const char* file;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"/flag.db", "/env.db", "with.ini", "/flag.db"},
+                        Case{"", "/env.db", "with.ini", "/env.db"},
+                        Case{"", "", "with.ini", "/file.db"},
+                        Case{"", "", "without.ini", "/data/kart/store.db"},
+                        Case{"/flag.db", "", "without.ini", "/flag.db"}}) {
+    FakeEnv env;
+    env.vars["XDG_DATA_HOME"] = "/data";
+    env.vars["KART_SETTINGS"] = (dir / c.file).string();
+    if (*c.env) env.vars["KART_STORE"] = c.env;
+    Options o;
+    o.storePath = c.flag;
+    EXPECT_EQ(loadSettings(o, env.lookup()).storePath, c.expected) << c.flag << " " << c.env << " " << c.file;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(SettingsTest, DefaultFileFollowsXdgThenHome) {
   FakeEnv env;
   env.vars["HOME"] = "/home/p";
@@ -70,6 +98,7 @@ TEST(SettingsTest, DefaultFileFollowsXdgThenHome) {
   EXPECT_EQ(settingsFilePath(env.lookup()), "/cfg/kart/settings.ini");
   // A missing file is no error: everything stays at its default.
   auto s = loadSettings(Options{}, env.lookup());
+  EXPECT_EQ(s.storePath, "/home/p/.local/share/kart/store.db");
   EXPECT_TRUE(s.build.serviceUrl.empty());
   EXPECT_TRUE(s.warnings.empty());
 }

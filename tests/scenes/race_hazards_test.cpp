@@ -23,11 +23,8 @@
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
 #include "race/race_state.h"
-#include "platform/ui/ui_builder.h"
-#include "scenes/race_course.h"
+#include "saved/saved_keys.h"
 #include "scenes/race_hazards.h"
-#include "scenes/race_hud.h"
-#include "scenes/race_kart.h"
 #include "scenes/race_track.h"
 #include "scenes/scene_catalog.h"
 
@@ -208,49 +205,35 @@ TEST_F(RaceHazards, TheKartKnocksABigWheelOverAndItStaysWhereItFell) {
   EXPECT_EQ(wheel->transform().position(), p) << "frozen where it lies";
 }
 
-}  // namespace
-}  // namespace kart
 
-namespace kart {
-namespace {
 
-// The HUD's force-field button, as the HUD stage hands it over, starts a field when pressed.
-TEST(RaceHazardsWiring, TheForceFieldButtonActivatesTheSphereWhichDisablesItForTheField) {
-  MemoryStore store;
-  SceneRegistry registry;
-  World world;
-  world.setStore(&store);
-  world.setSceneRegistry(&registry);
-  auto physics = PhysicsWorld::create(world);
-  auto parts = std::make_shared<RaceParts>();
-  SceneRecipe recipe{"race with a button", {}};
-  recipe.stages.push_back([parts](SceneBuild& b) {
-    b.root("Race").addComponent<RaceState>();
-    race_scene::buildLandscape(b);
-    race_scene::buildCourse(b, *parts);
-    race_scene::buildKart(b, *parts);
-    race_scene::buildHud(b, *parts);
-    SceneObject& button = ui::rect(*parts->canvas, {.name = "ForceFieldButton"});
-    ui::image(button, {.sprite = "circle"});
-    parts->forceFieldButton = &ui::button(button, {});
-    race_scene::buildHazards(b, *parts);
-  });
-  registry.add(7, recipe);
-  registry.add(8, SceneRecipe{"empty", {}});
-  world.loadScene(7);
+// The race set-up's force-field button starts a field through the sphere, which holds the
+// button off for the field and gives it back while fields are left.
+TEST_F(RaceHazards, TheForceFieldButtonStartsAFieldThatHoldsTheButtonOffUntilItEnds) {
+  store.setInt(saved::ForceField, 2);
+  world.loadScene("race");  // again, so that the set-up reads the count
   world.flushSceneLoad();
-  world.runFrame(0.02);
-  SceneObject* sphere = world.find("Kart")->findChild("ForceField");
+  step();
+  kart = world.find("Kart");
+  SceneObject* sphere = kart->findChild("ForceField");
   ASSERT_NE(sphere, nullptr);
-  UiButton& button = *world.find("ForceFieldButton")->getComponent<UiButton>();
+  SceneObject* buttonObject = world.find("ForceFieldButton");
+  ASSERT_NE(buttonObject, nullptr);
+  UiButton& button = *buttonObject->getComponent<UiButton>();
   EXPECT_EQ(sphere->getComponent<ForceField>()->forceField.get(), &button);
+  ASSERT_TRUE(button.interactable);
   button.click();
+  step();
   EXPECT_TRUE(sphere->activeSelf());
   EXPECT_FALSE(button.interactable);
   EXPECT_FALSE(world.service<RaceState>()->isCanImpact);
-  world.loadScene(8);
-  world.flushSceneLoad();
-  physics.reset();
+  EXPECT_EQ(store.getInt(saved::ForceField), 1);
+  button.click();
+  EXPECT_EQ(store.getInt(saved::ForceField), 1) << "no second field while one runs";
+  for (int n = 0; n < 50 * 11; ++n) step();
+  EXPECT_FALSE(sphere->activeSelf());
+  EXPECT_TRUE(button.interactable);
+  EXPECT_TRUE(world.service<RaceState>()->isCanImpact);
 }
 
 }  // namespace

@@ -22,5 +22,23 @@ TEST(ReportListing, OneLinePerReportWithControlsEscaped) {
   EXPECT_EQ(ReportListing::format({}), "");
 }
 
+// What a terminal would act on or reorder is shown escaped; everything else as sent.
+TEST(ReportListing, TerminalControlsOfEveryKindAreEscaped) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"csi \xC2\x9B" "31m", "csi \\u009B31m"},
+                        Case{"rlo \xE2\x80\xAE" "txt", "rlo \\u202Etxt"},
+                        Case{"isolate \xE2\x81\xA6" "x", "isolate \\u2066x"},
+                        Case{"bad \xFF\xC2", "bad \\xFF\\xC2"},
+                        Case{"overlong \xC0\x80", "overlong \\xC0\\x80"},
+                        Case{"del \x7F", "del \\x7F"},
+                        Case{"kept \xE2\x82\xAC \xF0\x9F\x8F\x81 \xD1\x8F", "kept \xE2\x82\xAC \xF0\x9F\x8F\x81 \xD1\x8F"}}) {
+    EXPECT_EQ(ReportListing::format({{1, 0, c.text}}), std::string("1\t1970-01-01T00:00:00Z\t") + c.shown + "\n")
+        << c.shown;
+  }
+}
+
 }  // namespace
 }  // namespace kart::service

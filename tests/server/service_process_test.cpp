@@ -250,15 +250,18 @@ TEST(ServiceCommandLine, HelpAndUsageErrors) {
   }
 }
 
+// The listing reads the database the service would use and never creates one.
 TEST(ServiceCommandLine, DatabaseFromEnvironmentAndDefaultDirectory) {
   TempDir dir;
   const auto fromEnv = ServiceProcess::run({"reports"}, {{"KART_SERVICE_DB", dir.file("env.db")}});
-  EXPECT_EQ(fromEnv.exitCode, 0) << fromEnv.err;
-  EXPECT_TRUE(std::filesystem::exists(dir.file("env.db")));
+  EXPECT_EQ(fromEnv.exitCode, 1);
+  EXPECT_NE(fromEnv.err.find(dir.file("env.db")), std::string::npos) << fromEnv.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("env.db")));
 
   const auto byDefault = ServiceProcess::run({"reports"}, {{"KART_SERVICE_DB", ""}, {"XDG_DATA_HOME", dir.file("data")}});
-  EXPECT_EQ(byDefault.exitCode, 0) << byDefault.err;
-  EXPECT_TRUE(std::filesystem::exists(dir.file("data/kart/service.db")));
+  EXPECT_EQ(byDefault.exitCode, 1);
+  EXPECT_NE(byDefault.err.find(dir.file("data/kart/service.db")), std::string::npos) << byDefault.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("data")));
 }
 
 TEST(ServiceCommandLine, ServesHttpsWithCertificateAndKey) {

@@ -15,13 +15,13 @@
 #include <cstring>
 #include <memory>
 
+#include "demo_scene.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/presentation/demo_scene.h"
-#include "platform/presentation/renderer.h"
-#include "platform/presentation/window_presentation.h"
 #include "platform/render/primitives.h"
 #include "platform/render/render_components.h"
+#include "platform/render/renderer.h"
+#include "platform/window/window_presentation.h"
 
 namespace kart {
 namespace {

@@ -9,6 +9,7 @@ namespace kart {
 // Volume may exceed 1; pitch scales playback speed.
 class AudioSource : public Component {
  public:
+  AudioSource() { takesPointer_ = false; }
   std::string clip;  // a procedural clip by name ("engine1", "coin", ...)
   float volume = 1;
   float pitch = 1;

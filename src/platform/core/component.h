@@ -56,6 +56,11 @@ class Component {
   virtual void onPointerUp(const PointerEvent& /*e*/) {}
   virtual void onDrag(const PointerEvent& /*e*/) {}
 
+  // Whether a press on this object is meant for this component. Components that only show or
+  // play something (rectangles, images, texts, canvases, sounds, particles) say no, so that a
+  // press passes up the tree to the nearest object with a behaviour of its own (ui_router.h).
+  bool takesPointer() const { return takesPointer_; }
+
   // The app gained (true) or lost (false) the focus.
   virtual void onApplicationFocus(bool /*focused*/) {}
 
@@ -69,6 +74,9 @@ class Component {
   const LifeToken& lifeToken() const { return life_; }
 
  protected:
+  // Cleared by the constructors of display-only components (see takesPointer()).
+  bool takesPointer_ = true;
+
   const Time& time() const;
   Store& store() const;
   const InputState& input() const;

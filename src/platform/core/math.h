@@ -1,6 +1,6 @@
 #pragma once
 // Math types of the engine. Conventions: y is up, +z is an object's forward, +x its right
-// (the left-handed frame of mainstream game platforms). A positive rotation about +y turns
+// (a left-handed frame: the game's positions, rotations and track data are written in it). A positive rotation about +y turns
 // forward toward right, as seen from above. Angles at the component level are in degrees.
 
 #define GLM_FORCE_XYZW_ONLY
@@ -29,6 +29,12 @@ Quat angleAxisDegrees(float degrees, Vec3 axis);
 Quat normalizedQuat(float x, float y, float z, float w);
 // Rotation whose forward (+z) looks along `direction`, with `up` as the up hint.
 Quat lookRotation(Vec3 direction, Vec3 up = Vec3(0, 1, 0));
+
+// A half-line in world space: cameras make them through screen points, physics tests them.
+struct Ray {
+  Vec3 origin{0.0f};
+  Vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
+};
 
 // Colour with alpha, components 0..1.
 struct Color {

@@ -27,11 +27,6 @@ struct LineQuery {
   bool includeTriggers = true;
 };
 
-struct Ray {
-  Vec3 origin{0.0f};
-  Vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
-};
-
 // The simulation of one World: gravity (0, -9.81, 0), one fixed step of 0.02 s per physics step
 // of the frame loop, then the step's trigger and collision events. The same inputs give the
 // same trajectory bit for bit. Components find it with world().service<PhysicsWorld>(); they

@@ -27,11 +27,7 @@ struct ScreenPoint {
 };
 ScreenPoint worldToScreen(const CameraView& view, Vec3 world, Vec2 screenSize);
 
-// A ray from the camera through a screen pixel, for picking colliders under a pointer.
-struct Ray {
-  Vec3 origin{0.0f};
-  Vec3 direction{0.0f, 0.0f, 1.0f};
-};
+// The ray (core/math.h) from the camera through a screen pixel, starting on the near plane.
 Ray screenToRay(const CameraView& view, Vec2 pixel, Vec2 screenSize);
 
 // Frustum planes (inward normals, plane.w the offset) for sphere tests.

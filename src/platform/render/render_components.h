@@ -7,7 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/render/mesh.h"
-#include "platform/ui/ui_elements.h"
+#include "platform/render/sprite.h"
 
 namespace kart {
 
@@ -65,6 +65,7 @@ class Light : public Component {
 // A one-shot effect: each play() starts a new burst of the named kind.
 class ParticleSystem : public Component {
  public:
+  ParticleSystem() { takesPointer_ = false; }
   std::string effect = "confetti";  // "confetti", "sparkle", "explosion"
   Color color{1, 1, 1, 1};
   void play() { ++plays_; playing_ = true; }

@@ -2,62 +2,115 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
+#include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <set>
 
 #include "platform/core/log.h"
+#include "platform/store/sqlite_file_name.h"
 
 namespace kart {
 
 namespace fs = std::filesystem;
 
-std::string SqliteStore::defaultPath() {
-  if (const char* p = std::getenv("KART_STORE"); p && *p) return p;
-  fs::path base;
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) {
-    base = x;
-  } else if (const char* h = std::getenv("HOME"); h && *h) {
-    base = fs::path(h) / ".local" / "share";
-  } else {
-    base = ".";
-  }
-  return (base / "kart" / "store.db").string();
+namespace {
+
+// A store held by another process is waited for this long, at open and at each write.
+constexpr int kBusyMillis = 3000;
+
+bool isDamage(int rc) {
+  rc &= 0xff;
+  return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
 }
+
+// A WAL store in a directory we may not write can only be read without its shared-memory
+// file, which SQLite allows for a database opened as immutable; that needs the URI form, built
+// here from the path with everything but plain characters escaped.
+std::string immutableUri(const std::string& path) {
+  std::error_code ec;
+  std::string absolute = fs::absolute(path, ec).string();
+  std::string uri = "file:";
+  for (unsigned char c : absolute) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri.push_back(static_cast<char>(c));
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      uri += hex;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+}  // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
   std::unique_ptr<SqliteStore> store(new SqliteStore());
+  store->path_ = path;
+  const std::string name = sqliteFileName(path);
   std::error_code ec;
-  fs::path parent = fs::path(path).parent_path();
+  fs::path parent = fs::path(name).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
   std::string error;
-  if (store->openFile(path, error)) return store;
-
+  Outcome outcome = store->openFile(name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
+  if (outcome == Outcome::Ok) return store;
   store->closeFile();
+  store->cache_.deleteAll();
+
+  if (outcome == Outcome::Foreign) {
+    store->readable_ = false;
+    store->fail(path + " is a database of another program (it has tables of its own and no saved data); it is left as it is");
+    return store;
+  }
+  if (outcome == Outcome::Damaged) {
+    store->moveAside();
+    return store;
+  }
+  // Not damage (read-only, full, locked, unreachable): read what can be read, keep the file.
+  std::string why = error;
+  outcome = store->openFile(name, SQLITE_OPEN_READONLY, error);
+  if (outcome == Outcome::Failed && fs::exists(name, ec)) {
+    store->closeFile();
+    store->cache_.deleteAll();
+    outcome = store->openFile(immutableUri(name), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error);
+  }
+  store->closeFile();  // read-only from here on: the values stay in memory
+  if (outcome == Outcome::Failed && !fs::exists(name, ec)) outcome = Outcome::Ok;  // nothing to read
+  if (outcome != Outcome::Ok) {
+    store->cache_.deleteAll();
+    store->readable_ = false;
+  }
+  store->fail(path + " cannot be written (" + why + ")");
+  return store;
+}
+
+void SqliteStore::moveAside() {
+  std::error_code ec;
+  const std::string name = sqliteFileName(path_);
   std::time_t now = std::time(nullptr);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&now));
-  std::string aside = path + ".damaged-" + stamp;
-  for (int n = 1; fs::exists(aside, ec); ++n) aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
-  std::fprintf(stderr, "kart: the saved-data store %s cannot be used (%s); it was moved to %s and a fresh store is used\n",
-               path.c_str(), error.c_str(), aside.c_str());
-  fs::rename(path, aside, ec);
+  std::string aside = name + ".damaged-" + stamp;
+  for (int n = 1; fs::exists(aside, ec); ++n) aside = name + ".damaged-" + stamp + "-" + std::to_string(n);
+  fs::rename(name, aside, ec);
   if (ec) {
-    std::fprintf(stderr, "kart: could not move the store aside (%s)\n", ec.message().c_str());
-    return nullptr;
+    readable_ = false;
+    fail(path_ + " is damaged and could not be moved aside (" + ec.message() + ")");
+    return;
   }
   for (const char* suffix : {"-wal", "-shm"}) {
-    if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, aside + suffix, ec);
+    if (fs::exists(name + suffix, ec)) fs::rename(name + suffix, aside + suffix, ec);
   }
-  store->movedAside_ = aside;
-  store->cache_.deleteAll();
-  if (!store->openFile(path, error)) {
-    std::fprintf(stderr, "kart: could not create a fresh store at %s (%s)\n", path.c_str(), error.c_str());
-    return nullptr;
+  movedAside_ = aside;
+  logLine("store", path_ + " is damaged; it was moved to " + aside + " and a fresh store is used");
+  std::string error;
+  if (openFile(name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error) != Outcome::Ok) {
+    closeFile();
+    cache_.deleteAll();
+    fail("a fresh store cannot be created at " + path_ + " (" + error + ")");
   }
-  return store;
 }
 
 SqliteStore::~SqliteStore() { closeFile(); }
@@ -70,43 +123,83 @@ bool SqliteStore::exec(const char* sql, std::string& error) {
   return false;
 }
 
-bool SqliteStore::openFile(const std::string& path, std::string& error) {
-  path_ = path;
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
+SqliteStore::Outcome SqliteStore::openFile(const std::string& name, int flags, std::string& error) {
+  // SQLITE_OPEN_URI is never passed for a user's path: sqliteFileName keeps it a file name.
+  if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
     error = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    return false;
+    return db_ && isDamage(sqlite3_errcode(db_)) ? Outcome::Damaged : Outcome::Failed;
   }
-  sqlite3_busy_timeout(db_, 2000);
-  // synchronous is per connection: a committed write is in the WAL before the call returns.
-  if (!exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error)) return false;
-  sqlite3_stmt* check = nullptr;
-  if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
+  sqlite3_busy_timeout(db_, kBusyMillis);
+  auto failure = [&] {
     error = sqlite3_errmsg(db_);
-    return false;
+    return isDamage(sqlite3_errcode(db_)) ? Outcome::Damaged : Outcome::Failed;
+  };
+  // Look before changing anything: a database of another program is left exactly as it was.
+  std::set<std::string> tables;
+  sqlite3_stmt* list = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &list, nullptr) != SQLITE_OK)
+    return failure();
+  int rc;
+  while ((rc = sqlite3_step(list)) == SQLITE_ROW) {
+    if (const unsigned char* t = sqlite3_column_text(list, 0)) tables.insert(reinterpret_cast<const char*>(t));
   }
-  bool healthy = sqlite3_step(check) == SQLITE_ROW &&
-                 std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+  sqlite3_finalize(list);
+  if (rc != SQLITE_DONE) return failure();
+  if (!tables.empty() && !tables.count("entries")) return Outcome::Foreign;
+
+  sqlite3_stmt* check = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) return failure();
+  rc = sqlite3_step(check);
+  const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
+  bool healthy = verdict && std::string(reinterpret_cast<const char*>(verdict)) == "ok";
   sqlite3_finalize(check);
+  if (rc != SQLITE_ROW) return failure();
   if (!healthy) {
     error = "integrity check failed";
-    return false;
+    return Outcome::Damaged;
   }
-  if (!exec("CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
-            " WITHOUT ROWID",
-            error))
-    return false;
+  const bool writable = (flags & SQLITE_OPEN_READWRITE) && sqlite3_db_readonly(db_, "main") == 0;
+  if (writable) {
+    // synchronous is per connection: a committed write is in the WAL before the call returns.
+    if (!exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error) ||
+        !exec("CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
+              " WITHOUT ROWID",
+              error))
+      return failure();
+  }
+  if (tables.count("entries")) {
+    if (Outcome o = loadEntries(error); o != Outcome::Ok) return o;
+  }
+  if (!writable) {
+    error = "the file is read-only";
+    return (flags & SQLITE_OPEN_READWRITE) ? Outcome::Failed : Outcome::Ok;
+  }
+  if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO entries(key, type, value) VALUES(?1, ?2, ?3)", -1, &upsert_,
+                         nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db_, "DELETE FROM entries WHERE key = ?1", -1, &remove_, nullptr) != SQLITE_OK)
+    return failure();
+  return Outcome::Ok;
+}
 
+SqliteStore::Outcome SqliteStore::loadEntries(std::string& error) {
   sqlite3_stmt* all = nullptr;
   if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM entries", -1, &all, nullptr) != SQLITE_OK) {
     error = sqlite3_errmsg(db_);
-    return false;
+    return isDamage(sqlite3_errcode(db_)) ? Outcome::Damaged : Outcome::Failed;
   }
   int rc;
+  int skipped = 0;
   while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+    // Written by another tool or an older version: a row without a text key or with a type
+    // this version does not know is left in the file untouched and not used.
+    if (sqlite3_column_type(all, 0) != SQLITE_TEXT || sqlite3_column_type(all, 1) != SQLITE_INTEGER) {
+      ++skipped;
+      continue;
+    }
     Entry e;
-    e.key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
-    int type = sqlite3_column_int(all, 1);
+    e.key.assign(reinterpret_cast<const char*>(sqlite3_column_text(all, 0)),
+                 static_cast<std::size_t>(sqlite3_column_bytes(all, 0)));
+    sqlite3_int64 type = sqlite3_column_int64(all, 1);
     if (type == static_cast<int>(Type::Int)) {
       e.type = Type::Int;
       e.i = static_cast<std::int32_t>(sqlite3_column_int64(all, 2));
@@ -116,25 +209,21 @@ bool SqliteStore::openFile(const std::string& path, std::string& error) {
     } else if (type == static_cast<int>(Type::String)) {
       e.type = Type::String;
       const unsigned char* t = sqlite3_column_text(all, 2);
-      e.s = t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(all, 2)))
-              : std::string();
+      if (t) e.s.assign(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(all, 2)));
     } else {
-      continue;  // a row this version does not know; left in the file untouched
+      ++skipped;
+      continue;
     }
     cache_.put(std::move(e));
   }
   sqlite3_finalize(all);
   if (rc != SQLITE_DONE) {
     error = sqlite3_errmsg(db_);
-    return false;
+    return isDamage(sqlite3_errcode(db_)) ? Outcome::Damaged : Outcome::Failed;
   }
-  if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO entries(key, type, value) VALUES(?1, ?2, ?3)", -1, &upsert_,
-                         nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(db_, "DELETE FROM entries WHERE key = ?1", -1, &remove_, nullptr) != SQLITE_OK) {
-    error = sqlite3_errmsg(db_);
-    return false;
-  }
-  return true;
+  if (skipped > 0)
+    logLine("store", std::to_string(skipped) + " row(s) of " + path_ + " have no usable key or type; they are skipped");
+  return Outcome::Ok;
 }
 
 void SqliteStore::closeFile() {
@@ -145,14 +234,22 @@ void SqliteStore::closeFile() {
   db_ = nullptr;
 }
 
-void SqliteStore::report(const char* what) const {
-  // The game goes on with the value in memory; the player loses at most this write.
-  logLine("store", std::string(what) + " failed: " + (db_ ? sqlite3_errmsg(db_) : "no file"));
+void SqliteStore::fail(const std::string& problem) {
+  if (!problem_.empty()) return;
+  problem_ = problem;
+  logLine("store", "progress is not being saved: " + problem_);
+}
+
+void SqliteStore::failStep(const char* what) {
+  // The game goes on with the values in memory. A locked file has already been waited for, so
+  // the file is not tried again: every later write would stall the game as long.
+  fail(std::string(what) + " to " + path_ + " failed (" + sqlite3_errmsg(db_) + ")");
+  closeFile();
 }
 
 void SqliteStore::write(const Entry& e) {
   cache_.put(e);
-  if (!upsert_) return report("write");
+  if (!upsert_) return;
   sqlite3_reset(upsert_);
   sqlite3_bind_text(upsert_, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_TRANSIENT);
   sqlite3_bind_int(upsert_, 2, static_cast<int>(e.type));
@@ -163,7 +260,7 @@ void SqliteStore::write(const Entry& e) {
       sqlite3_bind_text(upsert_, 3, e.s.data(), static_cast<int>(e.s.size()), SQLITE_TRANSIENT);
       break;
   }
-  if (sqlite3_step(upsert_) != SQLITE_DONE) report("write");
+  if (sqlite3_step(upsert_) != SQLITE_DONE) return failStep("a write");
   sqlite3_reset(upsert_);
 }
 
@@ -175,17 +272,17 @@ void SqliteStore::setString(const std::string& key, const std::string& value) {
 
 void SqliteStore::deleteKey(const std::string& key) {
   cache_.deleteKey(key);
-  if (!remove_) return report("delete");
+  if (!remove_) return;
   sqlite3_reset(remove_);
   sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(remove_) != SQLITE_DONE) report("delete");
+  if (sqlite3_step(remove_) != SQLITE_DONE) return failStep("a delete");
   sqlite3_reset(remove_);
 }
 
 void SqliteStore::deleteAll() {
   cache_.deleteAll();
   std::string error;
-  if (!db_ || !exec("DELETE FROM entries", error)) report("delete all");
+  if (db_ && !exec("DELETE FROM entries", error)) failStep("deleting every key");
 }
 
 }  // namespace kart

@@ -14,12 +14,12 @@ namespace kart {
 // survives the process being killed once the call returns.
 class SqliteStore : public Store {
  public:
-  // Opens or creates the store. A file that cannot be opened or is damaged is moved aside with
-  // a timestamp (nothing is deleted), a message goes to stderr, and a fresh store is used.
-  // Returns nullptr only if not even a fresh file can be created.
+  // Opens or creates the store; never null. Only a damaged file (not a database, malformed) is
+  // moved aside with a timestamp (nothing is deleted) and replaced by a fresh one. Any other
+  // trouble keeps the file as it is: a read-only, full or locked (after a few seconds of retries)
+  // file is read if it can be, and a database of another program is not touched at all; the
+  // store then keeps its values in memory and saveProblem() says why, logged once.
   static std::unique_ptr<SqliteStore> open(const std::string& path);
-  // $KART_STORE, else $XDG_DATA_HOME/kart/store.db, else ~/.local/share/kart/store.db.
-  static std::string defaultPath();
   ~SqliteStore() override;
 
   std::int32_t getInt(const std::string& key) const override { return cache_.getInt(key); }
@@ -32,22 +32,31 @@ class SqliteStore : public Store {
   void setString(const std::string& key, const std::string& value) override;
   void deleteKey(const std::string& key) override;
   void deleteAll() override;
+  std::string saveProblem() const override { return problem_; }
 
   const std::string& path() const { return path_; }
   // Where a damaged file was moved, if that happened at open; else empty.
   const std::string& movedAside() const { return movedAside_; }
+  // False when the file's values could not be read at all (the store starts empty).
+  bool readable() const { return readable_; }
 
  private:
+  enum class Outcome { Ok, Damaged, Foreign, Failed };
   SqliteStore() = default;
-  bool openFile(const std::string& path, std::string& error);
+  Outcome openFile(const std::string& name, int flags, std::string& error);
+  Outcome loadEntries(std::string& error);
+  void moveAside();
   void closeFile();
   void write(const Entry& e);
   bool exec(const char* sql, std::string& error);
-  void report(const char* what) const;
+  void fail(const std::string& problem);
+  void failStep(const char* what);
 
   MemoryStore cache_;
   std::string path_;
   std::string movedAside_;
+  std::string problem_;
+  bool readable_ = true;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* remove_ = nullptr;

@@ -31,6 +31,9 @@ class Store {
   virtual void deleteAll() = 0;
   // Every entry, sorted by key (for `kart store dump` and tests).
   virtual std::vector<Entry> entries() const = 0;
+  // Why writes are not reaching durable storage (read-only, full or locked file...), or empty
+  // while every write so far has been saved.
+  virtual std::string saveProblem() const { return {}; }
 };
 
 const char* typeName(Store::Type type);

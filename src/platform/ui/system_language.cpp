@@ -18,4 +18,13 @@ std::string systemLanguageFromLocale(std::string_view code) {
   return "English";
 }
 
+std::string systemLanguageFromEnvironment(const std::function<const char*(const char*)>& getenv) {
+  // POSIX order of precedence for message texts.
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = getenv(variable);
+    if (value && *value) return systemLanguageFromLocale(value);
+  }
+  return "English";
+}
+
 }  // namespace kart

@@ -8,20 +8,15 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/render/sprite.h"
 
 namespace kart {
-
-// A picture by name; the presentation layer generates or loads the pixels for each name.
-struct Sprite {
-  std::string name;
-  bool operator==(const Sprite&) const = default;
-  bool empty() const { return name.empty(); }
-};
 
 enum class TextAlign { Left, Center, Right };
 
 class UiText : public Component {
  public:
+  UiText() { takesPointer_ = false; }
   std::string text;
   float fontSize = 32;
   Color color{1, 1, 1, 1};
@@ -32,6 +27,7 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 class UiImage : public Component {
  public:
+  UiImage() { takesPointer_ = false; }
   Sprite sprite;
   Color color{1, 1, 1, 1};
   FillMethod fillMethod = FillMethod::None;
@@ -53,9 +49,15 @@ class UiButton : public Component {
 
 class UiSlider : public Component {
  public:
+  // The range of the value; the bar shows where the value lies in it.
+  float minValue = 0;
+  float maxValue = 1;
   float value() const { return value_; }
-  // Clamps to 0..1 and calls onValueChanged when the value changes.
+  // Clamps to the range and calls onValueChanged when the value changes.
   void setValue(float v);
+  // The value's place in the range, 0..1 (0 for an empty range).
+  float normalizedValue() const;
+  void setNormalizedValue(float f) { setValue(minValue + f * (maxValue - minValue)); }
   std::vector<std::function<void(float)>> onValueChanged;
 
  private:

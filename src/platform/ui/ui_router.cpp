@@ -1,8 +1,9 @@
 #include "platform/ui/ui_router.h"
 
+#include <algorithm>
+
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
-#include "platform/render/render_components.h"
 #include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_rect.h"
 
@@ -28,13 +29,8 @@ bool ignoresPress(const SceneObject& o) {
 }  // namespace
 
 bool UiRouter::handlesPointer(const SceneObject& o) {
-  for (const auto& c : o.components()) {
-    const Component* p = c.get();
-    if (dynamic_cast<const UiRect*>(p) || dynamic_cast<const UiImage*>(p) || dynamic_cast<const UiText*>(p) ||
-        dynamic_cast<const Canvas*>(p) || dynamic_cast<const AudioSource*>(p) || dynamic_cast<const ParticleSystem*>(p))
-      continue;
-    return true;
-  }
+  for (const auto& c : o.components())
+    if (c->takesPointer()) return true;
   return false;
 }
 
@@ -162,7 +158,7 @@ void UiRouter::updateSlider(SceneObject& target, Vec2 position) {
   const UiNode& n = layout_.nodes()[static_cast<std::size_t>(i)];
   float width = n.max.x - n.min.x;
   if (width <= 0) return;
-  s->setValue((UiLayout::toLocal(n, position).x - n.min.x) / width);
+  s->setNormalizedValue(std::clamp((UiLayout::toLocal(n, position).x - n.min.x) / width, 0.0f, 1.0f));
 }
 
 }  // namespace kart

@@ -8,8 +8,9 @@
 //    over earlier ones. Hit graphics are enabled images with raycastTarget and the controls
 //    (button, toggle, slider, input field) themselves; text is not hit.
 //  - The press goes to the nearest object, from the hit graphic up, that has a behaviour of its
-//    own (a control or any component other than rectangles, images, texts, canvases, sounds
-//    and particles). A hit with no such object is swallowed; presses never fall through.
+//    own: a component whose takesPointer() is true (controls and game components; rectangles,
+//    images, texts, canvases, sounds and particles are not). A hit with no such object is
+//    swallowed; presses never fall through.
 //  - A button that is not interactable ignores the press (nothing is delivered).
 //  - Every pointer id (finger) keeps its own target: drags and the release go to it, even when
 //    the release happens outside. A button clicks and a toggle flips only when released over it.

@@ -6,6 +6,7 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/physics/terrain_collider.h"
+#include "platform/render/camera_math.h"
 #include "platform/render/render_components.h"
 
 namespace kart::physics_test {
@@ -179,6 +180,26 @@ TEST(PhysicsLine, ScreenPointToRayFollowsTheCamera) {
   Ray bottomLeft = PhysicsWorld::screenPointToRay(cam, {0, 0}, screen);
   EXPECT_LT(bottomLeft.direction.y, 0.0f);
   EXPECT_GT(bottomLeft.direction.z, 0.0f) << "the camera's left is +z when it looks along +x";
+}
+
+// Picking must hit what the renderer shows under the pointer: both make the same ray.
+TEST(PhysicsLine, ScreenPointToRayMatchesTheRenderedView) {
+  World world;
+  SceneObject& eye = world.createObject("Camera");
+  eye.transform().setPosition({-4, 3, 2});
+  eye.transform().setRotation(eulerDegrees(20, 130, 0));
+  Camera& cam = eye.addComponent<Camera>();
+  cam.fieldOfView = 50;
+  const Vec2 screen(1280, 720);
+  CameraView view = cameraView(cam, screen.x / screen.y);
+  for (Vec2 pixel : {Vec2(640, 360), Vec2(0, 0), Vec2(1280, 720), Vec2(100, 650)}) {
+    Ray picked = PhysicsWorld::screenPointToRay(cam, pixel, screen);
+    Ray drawn = screenToRay(view, pixel, screen);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(picked.direction[i], drawn.direction[i], 1e-4f) << pixel.x << "," << pixel.y;
+      EXPECT_NEAR(picked.origin[i], drawn.origin[i], 1e-3f) << pixel.x << "," << pixel.y;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#include "panels/panel_language.h"
+
+#include <string_view>
+
+#include "panels/language_tables.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/world.h"
+#include "platform/store/store.h"
+#include "saved/saved_keys.h"
+
+namespace kart {
+
+namespace {
+
+constexpr std::array<const char*, PanelLanguage::kLanguageCount> kSystemLanguages = {
+    "English", "Russian", "Chinese", "Japanese", "French", "German", "Italian", "Spanish"};
+
+// Item n of a ';'-separated entry, and how many items it has.
+std::string_view item(std::string_view entry, int n) {
+  for (; n > 0; --n) {
+    std::size_t cut = entry.find(';');
+    if (cut == std::string_view::npos) return {};
+    entry.remove_prefix(cut + 1);
+  }
+  return entry.substr(0, entry.find(';'));
+}
+int itemCount(std::string_view entry) {
+  int n = 1;
+  for (char c : entry) n += c == ';';
+  return n;
+}
+
+bool validIndex(int index) { return index >= 0 && index < PanelLanguage::kLanguageCount; }
+
+}  // namespace
+
+PanelLanguage::PanelLanguage() {
+  for (std::size_t r = 0; r < languages.size(); ++r) {
+    languages[r] = language_tables::languages[r];
+    achievements[r] = language_tables::achievements[r];
+  }
+}
+
+int PanelLanguage::indexOfSystemLanguage(const std::string& systemLanguage) {
+  for (int k = 1; k < kLanguageCount; ++k)
+    if (systemLanguage == kSystemLanguages[static_cast<std::size_t>(k)]) return k;
+  return 0;
+}
+
+void PanelLanguage::SetLanguage(int index) {
+  if (!validIndex(index)) {
+    logLine(name(), "no language with index " + std::to_string(index) + "; nothing changed");
+    return;
+  }
+  store().setInt(saved::Language, index);
+  if (index == 0) clearWords();
+  else writeWords(index - 1);
+  world().loadScene("main");
+}
+
+void PanelLanguage::SetNewWords() {
+  const int r = store().getInt(saved::Language) - 1;
+  // A store edited by hand may hold any number; it cannot pick a table that does not exist.
+  if (r < 0 || r >= static_cast<int>(languages.size())) clearWords();
+  else writeWords(r);
+}
+
+void PanelLanguage::writeWords(int r) {
+  Store& s = store();
+  const std::string& words = languages[static_cast<std::size_t>(r)];
+  const int wordCount = itemCount(words);
+  for (i = 0; i < wordCount; ++i) s.setString(saved::textKey(i), std::string(item(words, i)));
+  const std::string& goals = achievements[static_cast<std::size_t>(r)];
+  const int goalCount = itemCount(goals);
+  for (i = 0; i < goalCount; ++i) s.setString(saved::achievementKey(i), std::string(item(goals, i)));
+}
+
+void PanelLanguage::clearWords() {
+  Store& s = store();
+  // Texts are always written as an unbroken run from 0, so stopping at the first gap removes them
+  // all. The byte counter wraps to a key already deleted, so the pass always ends.
+  for (i = 0; s.hasKey(saved::textKey(i)); ++i) s.deleteKey(saved::textKey(i));
+  for (i = 0; s.hasKey(saved::achievementKey(i)); ++i) s.deleteKey(saved::achievementKey(i));
+}
+
+void PanelLanguage::start() {
+  Store& s = store();
+  if (text && !s.getString(saved::textKey(0)).empty()) text->text = s.getString(saved::textKey(7));
+  int language = s.getInt(saved::Language);
+  if (!validIndex(language)) language = 0;
+  const auto button = static_cast<std::size_t>(language + 2);
+  if (button < object().childCount() && object().child(button).childCount() > 0)
+    object().child(button).child(0).setActive(true);
+}
+
+}  // namespace kart

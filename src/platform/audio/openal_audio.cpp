@@ -1,0 +1,170 @@
+#include "platform/audio/openal_audio.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <map>
+#include <vector>
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/procedural/clip_synth.h"
+
+namespace kart {
+
+struct OpenAlAudio::Impl {
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  // The clips are synthesised on a worker thread while the first frames are drawn; sounds
+  // asked for before they are ready start as soon as they are.
+  std::future<std::vector<Clip>> pending;
+  bool ready = false;
+  std::map<std::string, ALuint> buffers;  // 0: unknown clip
+  struct Voice {
+    Ref<Component> component;
+    ALuint source = 0;
+    int plays = 0;
+    bool started = false;
+    bool seen = false;
+  };
+  std::map<const AudioSource*, Voice> voices;
+  bool warnedSources = false;
+
+  bool takeClips() {
+    if (ready) return true;
+    if (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    for (const Clip& c : pending.get()) upload(c);
+    ready = true;
+    return true;
+  }
+
+  ALuint buffer(const std::string& clip) {
+    auto it = buffers.find(clip);
+    if (it != buffers.end()) return it->second;
+    return upload(ClipSynth::make(clip));
+  }
+
+  ALuint upload(const Clip& c) {
+    const std::string& clip = c.name;
+    ALuint b = 0;
+    if (c.samples.empty()) {
+      logLine("audio", "no clip named \"" + clip + "\"");
+    } else {
+      alGenBuffers(1, &b);
+      alBufferData(b, AL_FORMAT_MONO16, c.samples.data(), static_cast<ALsizei>(c.samples.size() * sizeof(std::int16_t)),
+                   c.sampleRate);
+    }
+    return buffers[clip] = b;
+  }
+
+  void release(Voice& v) {
+    if (!v.source) return;
+    alSourceStop(v.source);
+    alDeleteSources(1, &v.source);
+    v.source = 0;
+  }
+};
+
+OpenAlAudio::OpenAlAudio() : impl_(std::make_unique<Impl>()) {}
+
+std::unique_ptr<OpenAlAudio> OpenAlAudio::open() {
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (!device) return nullptr;
+  ALCcontext* context = alcCreateContext(device, nullptr);
+  if (!context || !alcMakeContextCurrent(context)) {
+    if (context) alcDestroyContext(context);
+    alcCloseDevice(device);
+    return nullptr;
+  }
+  std::unique_ptr<OpenAlAudio> a(new OpenAlAudio());
+  a->impl_->device = device;
+  a->impl_->context = context;
+  // Every clip is made up front, so that the first coin does not stall a frame.
+  a->impl_->pending = std::async(std::launch::async, [] {
+    std::vector<Clip> clips;
+    for (const auto& name : ClipSynth::names()) clips.push_back(ClipSynth::make(name));
+    return clips;
+  });
+  return a;
+}
+
+OpenAlAudio::~OpenAlAudio() {
+  if (impl_->pending.valid()) impl_->pending.wait();
+  for (auto& [src, v] : impl_->voices) impl_->release(v);
+  for (auto& [name, b] : impl_->buffers)
+    if (b) alDeleteBuffers(1, &b);
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(impl_->context);
+  alcCloseDevice(impl_->device);
+}
+
+int OpenAlAudio::activeVoices() const {
+  int n = 0;
+  for (const auto& [src, v] : impl_->voices) n += v.source != 0;
+  return n;
+}
+
+void OpenAlAudio::update(World& world, double /*dt*/) {
+  Impl& m = *impl_;
+  if (!m.takeClips()) return;
+  // In the background the game is silent, as phones expect.
+  alListenerf(AL_GAIN, world.hasFocus() ? 1.0f : 0.0f);
+  for (auto& [src, v] : m.voices) v.seen = false;
+  forEachAudioSource(world, [&](AudioSource& a) {
+    Impl::Voice& v = m.voices[&a];
+    if (!v.component) {  // new, or a new component at an old one's address
+      m.release(v);
+      v = Impl::Voice{&a};
+    }
+    v.seen = true;
+    if (a.plays() != v.plays) {
+      v.plays = a.plays();
+      if (!v.source) {
+        alGetError();
+        alGenSources(1, &v.source);
+        if (alGetError() != AL_NO_ERROR) {
+          v.source = 0;
+          if (!m.warnedSources) logLine("audio", "out of sound sources; some sounds are dropped");
+          m.warnedSources = true;
+          return;
+        }
+        alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);
+      }
+      alSourceStop(v.source);
+      alSourcei(v.source, AL_BUFFER, static_cast<ALint>(m.buffer(a.clip)));
+      v.started = false;
+    }
+    if (!v.source) return;
+    // Volumes above 1 are allowed: the source's ceiling is raised with its gain.
+    float volume = std::max(0.0f, a.volume);
+    alSourcef(v.source, AL_MAX_GAIN, std::max(1.0f, volume));
+    alSourcef(v.source, AL_GAIN, volume);
+    alSourcef(v.source, AL_PITCH, std::clamp(a.pitch, 0.01f, 8.0f));
+    alSourcei(v.source, AL_LOOPING, a.loop ? AL_TRUE : AL_FALSE);
+    ALint state = AL_INITIAL;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    if (a.isPlaying() && !v.started) {
+      alSourcePlay(v.source);
+      v.started = true;
+    } else if (!a.isPlaying() && state == AL_PLAYING) {
+      alSourceStop(v.source);
+    } else if (a.isPlaying() && v.started && state == AL_STOPPED && !a.loop) {
+      a.finished();
+    }
+  });
+  // Sources that were disabled, deactivated or destroyed stop.
+  for (auto it = m.voices.begin(); it != m.voices.end();) {
+    if (!it->second.seen || !it->second.component) {
+      m.release(it->second);
+      it = m.voices.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace kart

@@ -1,0 +1,198 @@
+#include "platform/procedural/clip_synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <numbers>
+
+namespace kart {
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr double kTau = 2 * std::numbers::pi;
+
+struct Noise {
+  std::uint32_t s = 22222;
+  double next() {
+    s = s * 1664525u + 1013904223u;
+    return static_cast<double>(s >> 8) / static_cast<double>(1u << 23) - 1.0;
+  }
+};
+
+using Wave = std::vector<double>;
+Wave silence(double seconds) { return Wave(static_cast<std::size_t>(seconds * kRate), 0.0); }
+double t(std::size_t i) { return static_cast<double>(i) / kRate; }
+double square(double phase) { return std::sin(phase) >= 0 ? 1.0 : -1.0; }
+double triangle(double phase) { return 2.0 / std::numbers::pi * std::asin(std::sin(phase)); }
+
+// A tone added into `w` from `start` seconds: frequency may glide, amplitude decays.
+void tone(Wave& w, double start, double length, double f0, double f1, double amp, double decay,
+          const std::function<double(double)>& shape = [](double p) { return std::sin(p); }) {
+  double phase = 0;
+  std::size_t a = static_cast<std::size_t>(start * kRate);
+  std::size_t n = static_cast<std::size_t>(length * kRate);
+  for (std::size_t i = 0; i < n && a + i < w.size(); ++i) {
+    double x = static_cast<double>(i) / static_cast<double>(n);
+    phase += kTau * (f0 + (f1 - f0) * x) / kRate;
+    double attack = std::min(1.0, static_cast<double>(i) / (0.004 * kRate));  // no click at the onset
+    w[a + i] += shape(phase) * amp * attack * std::exp(-decay * t(i));
+  }
+}
+
+void noiseBurst(Wave& w, double start, double length, double amp, double decay, double smooth) {
+  Noise n;
+  double lp = 0;
+  std::size_t a = static_cast<std::size_t>(start * kRate);
+  std::size_t len = static_cast<std::size_t>(length * kRate);
+  for (std::size_t i = 0; i < len && a + i < w.size(); ++i) {
+    lp += (n.next() - lp) * smooth;  // one-pole low-pass: smaller is darker
+    w[a + i] += lp * amp * std::exp(-decay * t(i));
+  }
+}
+
+// Engine: a harmonic buzz whose every part repeats a whole number of times in the loop.
+Wave engine(double fundamental, int harmonics, double brightness) {
+  Wave w = silence(0.5);
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    double x = t(i), v = 0;
+    for (int h = 1; h <= harmonics; ++h) v += std::sin(kTau * fundamental * h * x) * std::pow(brightness, h - 1) / h;
+    double throb = 0.8 + 0.2 * std::sin(kTau * 8 * x);
+    w[i] = v * throb;
+  }
+  return w;
+}
+
+Wave music() {
+  // Eight seconds at 120 beats a minute: C, A minor, F, G, a bar of four beats each.
+  Wave w = silence(8.5);  // the last notes ring on past eight seconds
+  const double roots[4] = {130.81, 110.0, 87.31, 98.0};
+  const int thirds[4] = {4, 3, 4, 4};
+  const int melody[16] = {0, 2, 4, 2, 0, 4, 7, 4, 0, 2, 4, 7, 12, 7, 4, 2};
+  for (int bar = 0; bar < 4; ++bar) {
+    double root = roots[bar];
+    for (int beat = 0; beat < 4; ++beat) {
+      double at = bar * 2.0 + beat * 0.5;
+      tone(w, at, 0.45, root, root, 0.35, 3.0, triangle);
+      for (int half = 0; half < 2; ++half) {
+        int step = melody[(bar * 4 + beat) % 16] + (half ? thirds[bar] : 0);
+        double f = root * 4 * std::pow(2.0, step / 12.0);
+        tone(w, at + half * 0.25, 0.22, f, f, 0.12, 8.0, [](double p) { return 0.6 * square(p) + 0.4 * std::sin(p); });
+      }
+      noiseBurst(w, at + 0.25, 0.05, 0.12, 60.0, 0.9);
+    }
+  }
+  return w;
+}
+
+// Each recipe: the loop length in seconds (0 for a one-shot) and the generator.
+const std::map<std::string, std::pair<double, std::function<Wave()>>>& recipes() {
+  static const std::map<std::string, std::pair<double, std::function<Wave()>>> r = {
+      {"engine1", {0.5, [] { return engine(40, 8, 0.8); }}},
+      {"engine2", {0.5, [] { return engine(80, 6, 0.9); }}},
+      {"music", {8.0, music}},
+      {"coin", {0.0, [] {
+         Wave w = silence(0.4);
+         tone(w, 0.0, 0.08, 988, 988, 0.5, 10, [](double p) { return 0.7 * std::sin(p) + 0.3 * square(p); });
+         tone(w, 0.07, 0.33, 1319, 1319, 0.5, 9, [](double p) { return 0.7 * std::sin(p) + 0.3 * square(p); });
+         return w;
+       }}},
+      {"click", {0.0, [] {
+         Wave w = silence(0.04);
+         noiseBurst(w, 0, 0.04, 0.6, 150, 0.7);
+         tone(w, 0, 0.03, 2000, 1500, 0.4, 120);
+         return w;
+       }}},
+      {"tick", {0.0, [] {
+         Wave w = silence(0.025);
+         tone(w, 0, 0.025, 3000, 3000, 0.6, 180);
+         return w;
+       }}},
+      {"explosion", {0.0, [] {
+         Wave w = silence(1.6);
+         noiseBurst(w, 0, 1.6, 1.0, 2.5, 0.08);
+         tone(w, 0, 1.2, 70, 30, 0.6, 3.0);
+         return w;
+       }}},
+      {"error", {0.0, [] {
+         Wave w = silence(0.42);
+         tone(w, 0.0, 0.18, 220, 220, 0.35, 3, square);
+         tone(w, 0.21, 0.2, 165, 165, 0.35, 3, square);
+         return w;
+       }}},
+      {"purchase", {0.0, [] {
+         Wave w = silence(0.6);
+         const double notes[4] = {1046.5, 1318.5, 1568.0, 2093.0};
+         for (int i = 0; i < 4; ++i) tone(w, i * 0.09, 0.6 - i * 0.09, notes[i], notes[i], 0.3, 7);
+         return w;
+       }}},
+      {"impact", {0.0, [] {
+         Wave w = silence(0.35);
+         tone(w, 0, 0.35, 110, 40, 0.8, 10);
+         noiseBurst(w, 0, 0.15, 0.5, 30, 0.2);
+         return w;
+       }}},
+      {"gasoline", {0.0, [] {
+         Wave w = silence(0.6);
+         for (int i = 0; i < 4; ++i) tone(w, i * 0.14, 0.12, 180 + i * 20, 420 + i * 30, 0.45, 12);
+         return w;
+       }}},
+      {"checkpoint", {0.0, [] {
+         Wave w = silence(0.7);
+         tone(w, 0, 0.7, 784, 784, 0.35, 4);
+         tone(w, 0, 0.7, 784 * 2.76, 784 * 2.76, 0.1, 9);
+         tone(w, 0.12, 0.58, 1175, 1175, 0.35, 4);
+         return w;
+       }}},
+      {"heal", {0.0, [] {
+         Wave w = silence(0.9);
+         tone(w, 0, 0.9, 400, 1200, 0.3, 2, [](double p) { return std::sin(p) * (0.7 + 0.3 * std::sin(p * 0.013)); });
+         tone(w, 0.05, 0.85, 800, 2400, 0.12, 3);
+         return w;
+       }}},
+  };
+  return r;
+}
+
+}  // namespace
+
+const std::vector<std::string>& ClipSynth::names() {
+  static const std::vector<std::string> n = [] {
+    std::vector<std::string> v;
+    for (const auto& [name, recipe] : recipes()) v.push_back(name);
+    return v;
+  }();
+  return n;
+}
+
+bool ClipSynth::known(const std::string& name) { return recipes().count(name) > 0; }
+
+Clip ClipSynth::make(const std::string& name) {
+  Clip c;
+  c.name = name;
+  c.sampleRate = kRate;
+  auto it = recipes().find(name);
+  if (it == recipes().end()) return c;
+  c.loops = it->second.first > 0;
+  Wave w = it->second.second();
+  if (c.loops) {
+    // Whatever rings past the loop's end (the last notes) is folded onto its start, so the
+    // seam is as smooth as the rest.
+    std::size_t length = static_cast<std::size_t>(it->second.first * kRate);
+    for (std::size_t i = length; i < w.size(); ++i) w[i % length] += w[i];
+    w.resize(std::min(length, w.size()));
+  } else {
+    // A short fade at the end keeps a cut-off tail from clicking.
+    std::size_t fade = std::min<std::size_t>(w.size() / 4, 220);
+    for (std::size_t i = 0; i < fade; ++i) w[w.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(fade);
+  }
+  double peak = 1e-9;
+  for (double v : w) peak = std::max(peak, std::abs(v));
+  double gain = 0.8 / peak;
+  c.samples.reserve(w.size());
+  for (double v : w) c.samples.push_back(static_cast<std::int16_t>(std::lround(std::clamp(v * gain, -1.0, 1.0) * 32767)));
+  return c;
+}
+
+}  // namespace kart

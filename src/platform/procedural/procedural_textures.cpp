@@ -1,0 +1,146 @@
+#include "platform/procedural/procedural_textures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace kart {
+
+namespace {
+
+constexpr int kSize = 128;
+
+struct Rgb {
+  float r, g, b;
+};
+Rgb mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb scale(Rgb a, float s) { return {a.r * s, a.g * s, a.b * s}; }
+
+using Painter = std::function<Rgb(int x, int y)>;
+
+Image paint(const Painter& p, int size = kSize) {
+  Image img(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      Rgb c = p(x, y);
+      img.set(x, y, c.r, c.g, c.b);
+    }
+  return img;
+}
+
+float fx(int v) { return static_cast<float>(v) / kSize; }
+
+Rgb asphalt(int x, int y) {
+  float n = fractalNoise(fx(x) * 16, fx(y) * 16, 16, 3, 3);
+  float speck = hashNoise(x, y, 9) > 0.96f ? 0.07f : 0.0f;
+  float v = 0.2f + 0.12f * n + speck;
+  return {v, v, v * 1.04f};
+}
+
+Rgb kartSkin(int x, int y, Rgb base, Rgb stripe) {
+  // Body colour with two racing stripes along u and a soft sheen across v.
+  float u = fx(x), v = fx(y);
+  bool onStripe = std::abs(u - 0.42f) < 0.05f || std::abs(u - 0.58f) < 0.05f;
+  Rgb c = onStripe ? stripe : base;
+  float sheen = 0.85f + 0.25f * std::pow(std::sin(v * 3.14159f), 3.0f);
+  return scale(c, sheen * (0.96f + 0.04f * hashNoise(x, y, 5)));
+}
+
+Rgb wheel(int x, int y, Rgb rim) {
+  // Tyre rubber with tread across u; a rim disc where the caps sample the centre.
+  float u = fx(x), v = fx(y);
+  float dx = u - 0.5f, dy = v - 0.5f, r = std::sqrt(dx * dx + dy * dy);
+  Rgb rubber{0.08f, 0.08f, 0.09f};
+  if (r < 0.28f) {
+    float spoke = std::abs(std::sin(std::atan2(dy, dx) * 2.5f));
+    return r < 0.06f ? scale(rim, 0.6f) : (spoke > 0.5f ? rim : scale(rim, 0.45f));
+  }
+  bool tread = (x / 8 + y / 8) % 2 == 0;
+  return tread ? rubber : scale(rubber, 1.6f);
+}
+
+const std::map<std::string, Painter>& painters() {
+  static const std::map<std::string, Painter> p = {
+      {"white", [](int, int) { return Rgb{1, 1, 1}; }},
+      {"checker", [](int x, int y) { return ((x / 16 + y / 16) % 2) ? Rgb{0.95f, 0.95f, 0.95f} : Rgb{0.35f, 0.35f, 0.4f}; }},
+      {"asphalt", asphalt},
+      {"road",
+       [](int x, int y) {
+         Rgb c = asphalt(x, y);
+         // A dashed centre line along v.
+         if (std::abs(fx(x) - 0.5f) < 0.02f && (y / 16) % 2 == 0) c = {0.9f, 0.9f, 0.85f};
+         return c;
+       }},
+      {"grass",
+       [](int x, int y) {
+         float n = fractalNoise(fx(x) * 8, fx(y) * 8, 8, 4, 11);
+         float blade = hashNoise(x, y, 12) * 0.12f;
+         return scale(mix(Rgb{0.16f, 0.42f, 0.12f}, Rgb{0.32f, 0.62f, 0.2f}, n), 0.94f + blade);
+       }},
+      {"sand",
+       [](int x, int y) {
+         float n = fractalNoise(fx(x) * 8, fx(y) * 8, 8, 3, 21);
+         return scale(Rgb{0.86f, 0.76f, 0.52f}, 0.85f + 0.2f * n + 0.05f * hashNoise(x, y, 22));
+       }},
+      {"dirt",
+       [](int x, int y) {
+         float n = fractalNoise(fx(x) * 8, fx(y) * 8, 8, 4, 31);
+         return mix(Rgb{0.33f, 0.22f, 0.13f}, Rgb{0.52f, 0.38f, 0.24f}, n);
+       }},
+      {"wood",
+       [](int x, int y) {
+         float grain = std::sin((fx(x) * 24 + fractalNoise(fx(x) * 4, fx(y) * 4, 4, 3, 41) * 4) * 3.14159f);
+         return mix(Rgb{0.45f, 0.28f, 0.13f}, Rgb{0.65f, 0.45f, 0.25f}, 0.5f + 0.5f * grain);
+       }},
+      {"metal",
+       [](int x, int y) {
+         float brushed = valueNoise(fx(x) * 64, fx(y) * 2, 64, 51);
+         float v = 0.55f + 0.2f * brushed;
+         return Rgb{v, v, v * 1.05f};
+       }},
+      {"brick",
+       [](int x, int y) {
+         int row = y / 16;
+         int bx = (x + (row % 2) * 16) % 32;
+         bool mortar = y % 16 < 2 || bx < 2;
+         float n = hashNoise((x + (row % 2) * 16) / 32, row, 61);
+         return mortar ? Rgb{0.75f, 0.72f, 0.68f} : scale(Rgb{0.62f, 0.24f, 0.16f}, 0.8f + 0.3f * n);
+       }},
+      {"concrete",
+       [](int x, int y) {
+         float v = 0.6f + 0.12f * fractalNoise(fx(x) * 16, fx(y) * 16, 16, 3, 71);
+         return Rgb{v, v, v * 0.98f};
+       }},
+      {"water",
+       [](int x, int y) {
+         float n = fractalNoise(fx(x) * 4, fx(y) * 4, 4, 4, 81);
+         return mix(Rgb{0.05f, 0.25f, 0.5f}, Rgb{0.2f, 0.55f, 0.8f}, n);
+       }},
+      {"curb", [](int x, int) { return (x / 32) % 2 ? Rgb{0.9f, 0.1f, 0.1f} : Rgb{0.95f, 0.95f, 0.95f}; }},
+      {"kart0", [](int x, int y) { return kartSkin(x, y, {0.85f, 0.1f, 0.08f}, {1, 1, 1}); }},
+      {"kart1", [](int x, int y) { return kartSkin(x, y, {0.1f, 0.3f, 0.85f}, {1, 0.85f, 0.1f}); }},
+      {"kart2", [](int x, int y) { return kartSkin(x, y, {0.95f, 0.75f, 0.05f}, {0.1f, 0.1f, 0.1f}); }},
+      {"wheel0", [](int x, int y) { return wheel(x, y, {0.75f, 0.75f, 0.78f}); }},
+      {"wheel1", [](int x, int y) { return wheel(x, y, {0.9f, 0.7f, 0.2f}); }},
+      {"wheel2", [](int x, int y) { return wheel(x, y, {0.2f, 0.2f, 0.22f}); }},
+  };
+  return p;
+}
+
+}  // namespace
+
+bool ProceduralTextures::known(const std::string& name) { return painters().count(name) > 0; }
+
+Image ProceduralTextures::fallbackImage() {
+  return paint([](int x, int y) { return ((x / 16 + y / 16) % 2) ? Rgb{1, 0, 1} : Rgb{0, 0, 0}; }, 64);
+}
+
+Image ProceduralTextures::make(const std::string& name, bool* fallback) {
+  auto it = painters().find(name);
+  if (fallback) *fallback = it == painters().end();
+  if (it == painters().end()) return fallbackImage();
+  return paint(it->second);
+}
+
+}  // namespace kart

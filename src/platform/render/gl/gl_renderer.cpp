@@ -1,0 +1,173 @@
+#include "platform/render/gl/gl_renderer.h"
+
+#include <array>
+#include <cstring>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/render/gl/gl_api.h"
+#include "platform/render/gl/gl_glyph_pages.h"
+#include "platform/render/gl/gl_mesh_cache.h"
+#include "platform/render/gl/gl_scene_renderer.h"
+#include "platform/render/gl/gl_texture_cache.h"
+#include "platform/render/gl/gl_ui_renderer.h"
+#include "platform/render/render_list.h"
+#include "platform/text/font_library.h"
+#include "platform/text/glyph_atlas.h"
+#include "platform/ui/ui_layout.h"
+
+namespace kart {
+
+struct GlRenderer::Impl {
+  FontLibrary fonts;
+  GlyphAtlas atlas{fonts};
+  GlTextureCache textures;
+  GlMeshCache meshes;
+  GlGlyphPages glyphs{atlas};
+  GlSceneRenderer scene{textures, meshes, glyphs};
+  GlUiRenderer ui{textures, glyphs};
+  RenderList list;
+  UiLayout layout;
+  GLuint fbo = 0, colour = 0, depth = 0;
+  RenderSize size;
+  bool windowHasDepth = false;
+  bool direct = false;  // the last frame went straight into the window
+  bool haveFrame = false;
+  int frames = 0;
+  double seconds = 0;
+  // A driver that does not throttle at the buffer swap (SDL's offscreen driver, some phones)
+  // would let unfinished frames queue up without bound, with their memory; a frame waits for
+  // the one drawn two frames before it.
+  std::array<GLsync, 2> inFlight{};
+  std::size_t nextFence = 0;
+
+  void waitForFrameTwoBack() {
+    GLsync& fence = inFlight[nextFence];
+    if (!fence) return;
+    constexpr GLuint64 kOneSecond = 1000000000;  // a lost frame must not hang the game
+    gl::ClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kOneSecond);
+    gl::DeleteSync(fence);
+    fence = nullptr;
+  }
+  void fenceThisFrame() {
+    inFlight[nextFence] = gl::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    nextFence = (nextFence + 1) % inFlight.size();
+  }
+
+  void resize(RenderSize s) {
+    if (s == size && fbo) return;
+    if (fbo) {
+      gl::DeleteFramebuffers(1, &fbo);
+      gl::DeleteRenderbuffers(1, &colour);
+      gl::DeleteRenderbuffers(1, &depth);
+    }
+    size = s;
+    gl::GenFramebuffers(1, &fbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl::GenRenderbuffers(1, &colour);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, colour);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, s.width, s.height);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    gl::GenRenderbuffers(1, &depth);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, depth);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s.width, s.height);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      logLine("render", "the off-screen frame buffer is incomplete");
+  }
+
+  ~Impl() {
+    if (fbo) {
+      gl::DeleteFramebuffers(1, &fbo);
+      gl::DeleteRenderbuffers(1, &colour);
+      gl::DeleteRenderbuffers(1, &depth);
+    }
+  }
+};
+
+GlRenderer::GlRenderer() = default;
+GlRenderer::~GlRenderer() {
+  for (GLsync& fence : impl_->inFlight)
+    if (fence) gl::DeleteSync(fence);
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::create(void* (*getProcAddress)(const char*), bool windowHasDepth) {
+  const char* missing = nullptr;
+  if (!gl::load(getProcAddress, &missing)) {
+    logLine("render", std::string("the GL context lacks ") + (missing ? missing : "functions"));
+    return nullptr;
+  }
+  std::unique_ptr<GlRenderer> r(new GlRenderer());
+  r->impl_ = std::make_unique<Impl>();
+  r->impl_->windowHasDepth = windowHasDepth;
+  if (r->impl_->fonts.loadSystemFonts() == 0)
+    logLine("render", "no system font found (install fonts-dejavu-core); texts are not drawn");
+  if (!r->impl_->scene.init() || !r->impl_->ui.init()) return nullptr;
+  return r;
+}
+
+void GlRenderer::render(const World& world, RenderSize render, RenderSize window, double dt) {
+  Impl& m = *impl_;
+  if (render.width <= 0 || render.height <= 0) return;
+  m.waitForFrameTwoBack();
+  m.seconds += dt;
+  // Drawing straight into the window saves a full-screen copy, which a software rasteriser
+  // feels; a lower render resolution needs its own target, scaled up at the end.
+  m.direct = render == window && m.windowHasDepth;
+  if (m.direct) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    m.size = render;
+  } else {
+    m.resize(render);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+  }
+  gl::Viewport(0, 0, render.width, render.height);
+  m.list.gather(world);
+  Vec2 size(static_cast<float>(render.width), static_cast<float>(render.height));
+  m.scene.draw(m.list, size, static_cast<float>(dt));
+  m.layout.build(world, size);
+  m.ui.draw(m.layout, m.seconds);
+  if (!m.direct) {
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl::Viewport(0, 0, window.width, window.height);
+    gl::BlitFramebuffer(0, 0, render.width, render.height, 0, 0, window.width, window.height, GL_COLOR_BUFFER_BIT,
+                        GL_LINEAR);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  m.haveFrame = true;
+  m.fenceThisFrame();
+  // Buffers of meshes that went away are freed now and then, not every frame.
+  if (++m.frames % 120 == 0) m.meshes.collect();
+}
+
+bool GlRenderer::readFrame(Image& out) {
+  Impl& m = *impl_;
+  if (!m.haveFrame) return false;
+  out = Image(m.size.width, m.size.height);
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.direct ? 0 : m.fbo);  // the window's back buffer, before the swap
+  gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl::ReadPixels(0, 0, m.size.width, m.size.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL rows run from the bottom; pictures from the top.
+  std::size_t row = static_cast<std::size_t>(m.size.width) * 4;
+  std::vector<std::uint8_t> tmp(row);
+  for (int y = 0; y < m.size.height / 2; ++y) {
+    std::uint8_t* a = out.rgba.data() + static_cast<std::size_t>(y) * row;
+    std::uint8_t* b = out.rgba.data() + static_cast<std::size_t>(m.size.height - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;  // the frame is opaque
+  return true;
+}
+
+FrameStats GlRenderer::stats() const {
+  const SceneStats& s = impl_->scene.stats();
+  return FrameStats{s.drawn, s.culled, s.drawCalls, s.particles, impl_->ui.drawCalls()};
+}
+
+void GlRenderer::finish() { gl::Finish(); }
+
+}  // namespace kart

@@ -1,0 +1,447 @@
+#include "platform/render/gl/gl_scene_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cmath>
+
+#include "platform/core/scene_object.h"
+#include "platform/procedural/procedural_sky.h"
+#include "platform/render/primitives.h"
+#include "platform/render/terrain_mesh.h"
+#include "platform/text/text_layout.h"
+
+namespace kart {
+
+namespace {
+
+// Lighting and fog are worked out per vertex: on a software rasteriser the per-pixel cost is
+// what limits the frame, and flat kart-scale surfaces look the same either way. Meshes are
+// drawn instanced: each instance brings its matrices and material colours.
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec3 iEmission;
+layout(location = 12) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+out vec2 vUv;
+out vec4 vScale;
+out vec3 vOffset;
+void main() {
+  vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
+  vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+  vec3 tint = iColor.rgb * aColor.rgb * (uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0));
+  // mix(fog, texel * tint + emission, f) is texel * (tint * f) + (emission * f + fog * (1 - f)):
+  // the pixel is left one multiply-add.
+  float f = fogFactor(w.xyz);
+  vScale = vec4(tint * f, iColor.a * aColor.a);
+  vOffset = iEmission * f + uFogColor * (1.0 - f);
+  vUv = vec2(aUv.x, 1.0 - aUv.y);
+  gl_Position = uViewProj * w;
+}
+)";
+
+// Fog is exponential squared in the distance from the camera: it stays thin near the kart, where
+// the player must see clearly, and closes in fast towards the horizon, hiding the far clip.
+const char* kFog = R"(
+uniform vec3 uCameraPos;
+uniform float uFogDensity;
+float fogFactor(vec3 world) {
+  float d = uFogDensity * length(world - uCameraPos);
+  return clamp(exp(-d * d), 0.0, 1.0);
+}
+)";
+
+const char* kLitFragment = R"(
+in vec2 vUv;
+in vec4 vScale;
+in vec3 vOffset;
+out vec4 fragColor;
+uniform sampler2D uTex;
+void main() {
+  vec4 t = texture(uTex, vUv);
+  fragColor = vec4(t.rgb * vScale.rgb + vOffset, t.a * vScale.a);
+}
+)";
+
+const char* kUnlitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out float vFog;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vFog = fogFactor(aPos);
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kUnlitFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vFog;
+out vec4 fragColor;
+uniform sampler2D uTex;
+uniform int uCoverage;
+uniform vec3 uFogColor;
+void main() {
+  vec4 t = texture(uTex, vUv);
+  if (uCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+  vec4 c = t * vColor;
+  if (c.a < 0.004) discard;
+  fragColor = vec4(mix(uFogColor, c.rgb, vFog), c.a);
+}
+)";
+
+// The sky picture already holds the sun and the haze at the horizon: one lookup a pixel.
+const char* kSkyVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uProjRot;
+out vec2 vUv;
+void main() {
+  vUv = aUv;
+  gl_Position = (uProjRot * vec4(aPos, 1.0)).xyww;
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uSky;
+void main() {
+  fragColor = vec4(texture(uSky, vUv).rgb, 1.0);
+}
+)";
+Vec3 rgb(Color c) { return Vec3(c.r, c.g, c.b); }
+
+}  // namespace
+
+struct GlSceneRenderer::Frame {
+  Vec2 size;
+  Vec3 lightDir{0, -1, 0};
+  Vec3 lightColor{0.0f};
+  Vec3 ambient{0.5f, 0.5f, 0.55f};
+  Vec3 fogColor{0.0f};
+  float fogDensity = 0;
+  const Environment* env = nullptr;
+  Frustum frustum;
+  bool cull = false;
+  Vec3 camRight{1, 0, 0}, camUp{0, 1, 0};
+};
+
+GlSceneRenderer::GlSceneRenderer(GlTextureCache& textures, GlMeshCache& meshes, GlGlyphPages& glyphs)
+    : textures_(textures), meshes_(meshes), glyphs_(glyphs) {}
+
+GlSceneRenderer::~GlSceneRenderer() {
+  if (instanceBuffer_) gl::DeleteBuffers(1, &instanceBuffer_);
+  for (auto& [name, sky] : skies_)
+    if (sky.texture) gl::DeleteTextures(1, &sky.texture);
+}
+
+bool GlSceneRenderer::init() {
+  std::string fog = kFog;
+  bool ok = lit_.build("lit", fog + kLitVertex, kLitFragment) && unlit_.build("unlit", fog + kUnlitVertex, kUnlitFragment) &&
+            sky_.build("sky", kSkyVertex, kSkyFragment);
+  batch_ = std::make_unique<GlBatch>(std::initializer_list<int>{3, 2, 4});
+  gl::GenBuffers(1, &instanceBuffer_);
+  skyDome_ = primitives::sphere(1.0f, 32, 16);
+  return ok;
+}
+
+void GlSceneRenderer::setLighting(GlShader& s, const Frame& f) {
+  s.set("uViewProj", view_.viewProjection);
+  s.set("uFogColor", f.fogColor);
+  s.set("uCameraPos", view_.position);
+  s.set("uFogDensity", f.fogDensity);
+}
+
+MeshPtr GlSceneRenderer::terrainMesh(const Terrain& t) {
+  int stride = terrainStride(t.heightmapPixelError, t.data->resolution);
+  TerrainEntry& e = terrains_[&t];
+  if (!e.mesh || e.stride != stride || e.data.lock() != t.data) {
+    e.data = t.data;
+    e.stride = stride;
+    e.mesh = buildTerrainMesh(*t.data, stride);
+  }
+  return e.mesh;
+}
+
+void GlSceneRenderer::draw(const RenderList& list, Vec2 size, float dt) {
+  stats_ = SceneStats{};
+  Frame f;
+  f.size = size;
+  f.env = list.environment;
+  const Camera* cam = list.camera;
+  Color clear = cam ? cam->background : Color{0.1f, 0.1f, 0.12f, 1};
+  if (f.env) {
+    f.ambient = rgb(f.env->ambientColor) * f.env->ambientIntensity;
+    if (f.env->fog) {
+      f.fogColor = rgb(f.env->fogColor);
+      f.fogDensity = f.env->fogDensity;
+      clear = f.env->fogColor;
+    }
+  }
+  // The sky dome covers every pixel the scene leaves, so with a sky only depth needs clearing.
+  bool sky = cam && f.env && !f.env->skybox.empty();
+  gl::ClearColor(clear.r, clear.g, clear.b, 1);
+  gl::Clear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  particles_.step(dt);
+  if (!cam) return;
+
+  view_ = cameraView(*cam, size.x / std::max(1.0f, size.y));
+  f.frustum = frustumOf(view_.viewProjection);
+  f.cull = cam->useOcclusionCulling;
+  f.camRight = cam->transform().right();
+  f.camUp = cam->transform().up();
+  if (list.light) {
+    f.lightDir = glm::normalize(list.light->transform().forward());
+    f.lightColor = rgb(list.light->color) * list.light->intensity;
+  }
+
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::Enable(GL_CULL_FACE);
+  gl::FrontFace(GL_CW);  // the engine's clockwise front faces
+  gl::CullFace(GL_BACK);
+  gl::Disable(GL_BLEND);
+  gl::DepthMask(GL_TRUE);
+  drawMeshes(list, f, false);
+  if (sky) drawSky(f);
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl::DepthMask(GL_FALSE);
+  drawMeshes(list, f, true);
+  gl::Disable(GL_CULL_FACE);
+  for (ParticleSystem* p : list.particles) particles_.observe(*p, p->transform().position());
+  drawWorldQuads(list, f);
+  drawParticles(f);
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Disable(GL_BLEND);
+}
+
+void GlSceneRenderer::drawMeshes(const RenderList& list, Frame& f, bool transparent) {
+  struct Item {
+    const GpuMesh* gpu;
+    GLuint texture;
+    const Transform* transform;
+    Mat4 model;
+    Color color;
+    Color emission;
+    float distance;
+  };
+  std::vector<Item> items;
+  auto add = [&](const MeshPtr& mesh, const Transform& t, const Material& m) {
+    auto main = m.colors.find("_Color");  // the platform name of the main colour, if a script set it
+    Color colour = main == m.colors.end() ? m.color : main->second;
+    if ((colour.a < 0.999f) != transparent) return;
+    const GpuMesh& gpu = meshes_.get(mesh);
+    if (gpu.indexCount == 0) return;
+    Mat4 model = t.localToWorld();
+    Vec3 centre = Vec3(model * Vec4(gpu.centre, 1));
+    float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    if (f.cull && !f.frustum.intersectsSphere(centre, gpu.radius * scale)) {
+      ++stats_.culled;
+      return;
+    }
+    items.push_back({&gpu, textures_.surface(m.mainTexture), &t, model, colour, m.getColor("_EmissionColor"),
+                     glm::length(centre - view_.position)});
+  };
+  for (const MeshRenderer* r : list.meshes) add(r->mesh, r->transform(), r->material);
+  for (const Terrain* t : list.terrains) add(terrainMesh(*t), t->transform(), t->material);
+  if (items.empty()) return;
+  if (transparent) {
+    // Far to near, one at a time, so that blending comes out right.
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+  } else {
+    // Instances of one mesh and texture go together, nearest first; groups by their nearest
+    // instance, so that hidden pixels mostly fail the depth test before any shading.
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+      return a.gpu != b.gpu ? a.gpu < b.gpu : a.texture != b.texture ? a.texture < b.texture : a.distance < b.distance;
+    });
+  }
+  struct Group {
+    std::size_t first, count;
+    float nearest;
+  };
+  std::vector<Group> groups;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    bool same = !groups.empty() && !transparent && items[i].gpu == items[i - 1].gpu && items[i].texture == items[i - 1].texture;
+    if (same) ++groups.back().count;
+    else groups.push_back({i, 1, items[i].distance});
+  }
+  if (!transparent)
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+
+  instances_.clear();
+  instances_.reserve(items.size() * kInstanceFloats);
+  for (const Group& g : groups)
+    for (std::size_t i = g.first; i < g.first + g.count; ++i) {
+      const Item& it = items[i];
+      glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(it.model)));
+      const float* m = &it.model[0][0];
+      instances_.insert(instances_.end(), m, m + 16);
+      for (int c = 0; c < 3; ++c) instances_.insert(instances_.end(), {n[c][0], n[c][1], n[c][2]});
+      instances_.insert(instances_.end(), {it.color.r, it.color.g, it.color.b, it.color.a, it.emission.r, it.emission.g, it.emission.b});
+    }
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  std::size_t bytes = instances_.size() * sizeof(float);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+
+  lit_.use();
+  setLighting(lit_, f);
+  lit_.set("uLightDir", f.lightDir);
+  lit_.set("uLightColor", f.lightColor);
+  lit_.set("uAmbient", f.ambient);
+  lit_.set("uTex", 0);
+  gl::ActiveTexture(GL_TEXTURE0);
+  GLuint bound = 0;
+  std::size_t offset = 0;  // in instances
+  for (const Group& g : groups) {
+    const Item& first = items[g.first];
+    if (first.texture != bound) gl::BindTexture(GL_TEXTURE_2D, bound = first.texture);
+    gl::BindVertexArray(first.gpu->vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    constexpr GLsizei stride = kInstanceFloats * sizeof(float);
+    const int sizes[] = {4, 4, 4, 4, 3, 3, 3, 4, 3};
+    std::size_t at = offset * kInstanceFloats;
+    for (GLuint a = 0; a < 9; ++a) {
+      gl::EnableVertexAttribArray(3 + a);
+      gl::VertexAttribPointer(3 + a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(at * sizeof(float)));
+      gl::VertexAttribDivisor(3 + a, 1);
+      at += static_cast<std::size_t>(sizes[a]);
+    }
+    gl::DrawElementsInstanced(GL_TRIANGLES, first.gpu->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
+    offset += g.count;
+    stats_.drawn += static_cast<int>(g.count);
+    ++stats_.drawCalls;
+  }
+  gl::BindVertexArray(0);
+}
+
+void GlSceneRenderer::drawSky(const Frame& f) {
+  const std::string& name = f.env->skybox;
+  SkyLook look = ProceduralSky::look(name);
+  SkyEntry& sky = skies_[name];
+  if (sky.base.width == 0) sky.base = ProceduralSky::image(look);
+  // The sun's place and the haze change rarely; the picture is repainted when they do (the
+  // direction to a tenth of a degree or so).
+  bool sun = f.lightColor != Vec3(0.0f);
+  Vec3 toSun = -f.lightDir;
+  float haze = f.env->fog ? 0.6f : 0.0f;
+  char key[160];
+  std::snprintf(key, sizeof key, "%d %.3f %.3f %.3f %.2f %.2f %.2f %.2f", sun, toSun.x, toSun.y, toSun.z, f.fogColor.x,
+                f.fogColor.y, f.fogColor.z, haze);
+  if (sky.key != key || !sky.texture) {
+    Image painted = sky.base;
+    ProceduralSky::addSunAndHaze(painted, look, sun, toSun, f.fogColor, haze);
+    if (sky.texture) gl::DeleteTextures(1, &sky.texture);
+    sky.texture = GlTextureCache::upload(painted, false, false);
+    sky.key = key;
+  }
+  Mat4 rot = view_.view;
+  rot[3] = Vec4(0, 0, 0, 1);
+  gl::Disable(GL_CULL_FACE);
+  gl::DepthMask(GL_FALSE);
+  sky_.use();
+  sky_.set("uProjRot", view_.projection * rot);
+  sky_.set("uSky", 0);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, sky.texture);
+  const GpuMesh& dome = meshes_.get(skyDome_);
+  gl::BindVertexArray(dome.vao);
+  gl::DrawElements(GL_TRIANGLES, dome.indexCount, GL_UNSIGNED_INT, nullptr);
+  gl::BindVertexArray(0);
+  gl::Enable(GL_CULL_FACE);
+}
+
+void GlSceneRenderer::drawWorldQuads(const RenderList& list, Frame& f) {
+  unlit_.use();
+  setLighting(unlit_, f);
+  unlit_.set("uTex", 0);
+  gl::ActiveTexture(GL_TEXTURE0);
+  auto corner = [](const Mat4& m, float x, float y) { return Vec3(m * Vec4(x, y, 0, 1)); };
+  auto put = [&](Vec3 p, Vec2 uv, Color c) {
+    return std::array<float, 9>{p.x, p.y, p.z, uv.x, uv.y, c.r, c.g, c.b, c.a};
+  };
+  unlit_.set("uCoverage", 0);
+  for (const SpriteRenderer* s : list.sprites) {
+    Mat4 m = s->transform().localToWorld();
+    float hx = s->size.x * 0.5f, hy = s->size.y * 0.5f;
+    batch_->quad(put(corner(m, -hx, -hy), {0, 1}, s->color), put(corner(m, hx, -hy), {1, 1}, s->color),
+                 put(corner(m, hx, hy), {1, 0}, s->color), put(corner(m, -hx, hy), {0, 0}, s->color));
+    gl::BindTexture(GL_TEXTURE_2D, textures_.sprite(s->sprite.name));
+    batch_->flush();
+  }
+  if (list.texts.empty()) return;
+  // 3D text is rasterised at a fixed size and scaled to its line height in the world.
+  constexpr float kRasterSize = 64;
+  LineMetrics lm = glyphs_.atlas().metrics(GlyphAtlas::quantize(kRasterSize));
+  std::vector<std::pair<const TextMesh*, TextBlock>> blocks;
+  for (const TextMesh* t : list.texts) blocks.emplace_back(t, layoutText(glyphs_.atlas(), t->text, kRasterSize, 0, TextAlign::Center));
+  glyphs_.sync();
+  unlit_.set("uCoverage", 1);
+  for (int page = 0; page < glyphs_.atlas().pageCount(); ++page) {
+    for (const auto& [t, block] : blocks) {
+      float k = t->lineHeight / std::max(1.0f, lm.lineHeight);
+      Mat4 m = t->transform().localToWorld() * glm::scale(Mat4(1.0f), Vec3(k, k, 1)) *
+               glm::translate(Mat4(1.0f), Vec3(-block.size.x * 0.5f, block.size.y * 0.5f, 0));
+      for (const GlyphQuad& q : block.quads) {
+        if (q.page != page) continue;
+        batch_->quad(put(corner(m, q.min.x, q.min.y), {q.uvMin.x, q.uvMax.y}, t->color),
+                     put(corner(m, q.max.x, q.min.y), {q.uvMax.x, q.uvMax.y}, t->color),
+                     put(corner(m, q.max.x, q.max.y), {q.uvMax.x, q.uvMin.y}, t->color),
+                     put(corner(m, q.min.x, q.max.y), {q.uvMin.x, q.uvMin.y}, t->color));
+      }
+    }
+    gl::BindTexture(GL_TEXTURE_2D, glyphs_.page(page));
+    batch_->flush();
+  }
+}
+
+void GlSceneRenderer::drawParticles(Frame& f) {
+  const auto& ps = particles_.particles();
+  stats_.particles = static_cast<int>(ps.size());
+  if (ps.empty()) return;
+  unlit_.use();
+  setLighting(unlit_, f);
+  unlit_.set("uCoverage", 0);
+  for (ParticleLook look : {ParticleLook::Square, ParticleLook::Soft}) {
+    for (const Particle& p : ps) {
+      if (p.look != look) continue;
+      float c = std::cos(p.spin) * p.size * 0.5f, s = std::sin(p.spin) * p.size * 0.5f;
+      Vec3 r = f.camRight * c + f.camUp * s, u = -f.camRight * s + f.camUp * c;
+      auto v = [&](Vec3 at, float uu, float vv) {
+        return std::array<float, 9>{at.x, at.y, at.z, uu, vv, p.color.r, p.color.g, p.color.b, p.color.a};
+      };
+      batch_->quad(v(p.position - r - u, 0, 1), v(p.position + r - u, 1, 1), v(p.position + r + u, 1, 0),
+                   v(p.position - r + u, 0, 0));
+    }
+    gl::BindTexture(GL_TEXTURE_2D, look == ParticleLook::Soft ? textures_.sprite("soft") : textures_.white());
+    batch_->flush();
+  }
+}
+
+}  // namespace kart

@@ -1,0 +1,75 @@
+#pragma once
+// Draws the 3D part of a frame: lit meshes and terrains, the sky, world sprites, 3D text and
+// particles, with fog, as seen by the render list's camera.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/camera_math.h"
+#include "platform/render/gl/gl_batch.h"
+#include "platform/render/gl/gl_glyph_pages.h"
+#include "platform/render/gl/gl_mesh_cache.h"
+#include "platform/render/gl/gl_shader.h"
+#include "platform/render/gl/gl_texture_cache.h"
+#include "platform/render/particle_sim.h"
+#include "platform/render/render_list.h"
+
+namespace kart {
+
+struct SceneStats {
+  int drawn = 0;   // meshes and terrains drawn
+  int drawCalls = 0;  // instanced draws they took
+  int culled = 0;  // left out by the frustum test
+  int particles = 0;
+};
+
+class GlSceneRenderer {
+ public:
+  GlSceneRenderer(GlTextureCache& textures, GlMeshCache& meshes, GlGlyphPages& glyphs);
+  ~GlSceneRenderer();
+  GlSceneRenderer(const GlSceneRenderer&) = delete;
+  GlSceneRenderer& operator=(const GlSceneRenderer&) = delete;
+  bool init();
+  // Draws into the bound framebuffer of this size; `dt` advances the particles.
+  void draw(const RenderList& list, Vec2 size, float dt);
+  const SceneStats& stats() const { return stats_; }
+  const CameraView& view() const { return view_; }
+
+ private:
+  struct Frame;
+  void drawMeshes(const RenderList& list, Frame& f, bool transparent);
+  void drawSky(const Frame& f);
+  void drawWorldQuads(const RenderList& list, Frame& f);
+  void drawParticles(Frame& f);
+  MeshPtr terrainMesh(const Terrain& t);
+  void setLighting(GlShader& s, const Frame& f);
+
+  GlTextureCache& textures_;
+  GlMeshCache& meshes_;
+  GlGlyphPages& glyphs_;
+  GlShader lit_, unlit_, sky_;
+  std::unique_ptr<GlBatch> batch_;
+  MeshPtr skyDome_;
+  struct SkyEntry {
+    Image base;       // gradient and clouds, made once per look
+    std::string key;  // the sun and haze painted into `texture`
+    GLuint texture = 0;
+  };
+  std::map<std::string, SkyEntry> skies_;
+  struct TerrainEntry {
+    std::weak_ptr<const TerrainData> data;
+    int stride = 0;
+    MeshPtr mesh;
+  };
+  std::map<const Terrain*, TerrainEntry> terrains_;
+  ParticleSim particles_;
+  static constexpr int kInstanceFloats = 32;  // model matrix, normal matrix, colour, emission
+  GLuint instanceBuffer_ = 0;
+  std::size_t instanceCapacity_ = 0;
+  std::vector<float> instances_;
+  CameraView view_;
+  SceneStats stats_;
+};
+
+}  // namespace kart

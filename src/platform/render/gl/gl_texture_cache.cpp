@@ -1,0 +1,49 @@
+#include "platform/render/gl/gl_texture_cache.h"
+
+#include "platform/core/log.h"
+#include "platform/procedural/procedural_sprites.h"
+#include "platform/procedural/procedural_textures.h"
+
+namespace kart {
+
+GlTextureCache::~GlTextureCache() {
+  for (auto& [name, t] : surfaces_) gl::DeleteTextures(1, &t);
+  for (auto& [name, t] : sprites_) gl::DeleteTextures(1, &t);
+}
+
+GLuint GlTextureCache::upload(const Image& image, bool repeat, bool mipmaps) {
+  GLuint t = 0;
+  gl::GenTextures(1, &t);
+  gl::BindTexture(GL_TEXTURE_2D, t);
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+  if (mipmaps) gl::GenerateMipmap(GL_TEXTURE_2D);
+  GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  // Nearest mip level: trilinear filtering costs a software rasteriser dearly for little gain.
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  return t;
+}
+
+GLuint GlTextureCache::surface(const std::string& name) {
+  const std::string& key = name.empty() ? std::string("white") : name;
+  auto it = surfaces_.find(key);
+  if (it != surfaces_.end()) return it->second;
+  bool fallback = false;
+  Image img = ProceduralTextures::make(key, &fallback);
+  if (fallback) logLine("render", "no texture named \"" + key + "\"; drawing a magenta checker");
+  return surfaces_[key] = upload(img, true);
+}
+
+GLuint GlTextureCache::sprite(const std::string& name) {
+  auto it = sprites_.find(name);
+  if (it != sprites_.end()) return it->second;
+  bool fallback = false;
+  Image img = ProceduralSprites::make(name, &fallback);
+  if (fallback) logLine("render", "no sprite named \"" + name + "\"; drawing a magenta checker");
+  return sprites_[name] = upload(img, false);
+}
+
+}  // namespace kart

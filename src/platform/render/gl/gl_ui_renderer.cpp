@@ -1,0 +1,204 @@
+#include "platform/render/gl/gl_ui_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/scene_object.h"
+#include "platform/text/text_layout.h"
+#include "platform/ui/ui_elements.h"
+
+namespace kart {
+
+namespace {
+
+const char* kVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vLocal = aLocal;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Fills cut the picture in its own 0..1 square: horizontal from the left, vertical from the
+// bottom, radial clockwise from the bottom (the ways the game's bars and timers empty). Each kind
+// of picture has a program of its own, built from this one body: a software rasteriser runs every
+// branch and keeps every pixel alive until the end of a shader that may discard, so the common
+// plain picture and the glyphs must not pay for the fills.
+const char* kFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+out vec4 fragColor;
+uniform sampler2D uTex;
+uniform float uFillAmount;
+void main() {
+#if FILL == 1
+  if (vLocal.x > uFillAmount) discard;
+#elif FILL == 2
+  if (vLocal.y > uFillAmount) discard;
+#elif FILL == 3
+  vec2 d = vLocal - 0.5;
+  float a = atan(-d.x, -d.y) / 6.2831853;
+  if (a < 0.0) a += 1.0;
+  if (a > uFillAmount) discard;
+#endif
+#if COVERAGE
+  fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r);
+#else
+  fragColor = texture(uTex, vUv) * vColor;
+#endif
+}
+)";
+
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+}  // namespace
+
+bool GlUiRenderer::init() {
+  batch_ = std::make_unique<GlBatch>(std::initializer_list<int>{2, 2, 4, 2});
+  for (int fill = 0; fill < kFills; ++fill)
+    for (int coverage = 0; coverage < 2; ++coverage) {
+      std::string defines = "#define FILL " + std::to_string(fill) + "\n#define COVERAGE " + std::to_string(coverage) + "\n";
+      if (!programs_[fill][coverage].build("ui", kVertex, defines + kFragment)) return false;
+    }
+  return true;
+}
+
+GlShader& GlUiRenderer::program(Fill fill, bool coverage) {
+  return programs_[static_cast<int>(fill)][coverage ? 1 : 0];
+}
+
+void GlUiRenderer::flush() {
+  if (batch_->vertexCount() == 0) return;
+  batch_->flush();
+  ++drawCalls_;
+}
+
+void GlUiRenderer::bind(GLuint texture, bool coverage, Fill fill, float amount) {
+  if (texture == bound_ && coverage == coverage_ && fill == fill_ && (fill == Fill::None || amount == fillAmount_)) return;
+  flush();
+  if (texture != bound_) gl::BindTexture(GL_TEXTURE_2D, texture);
+  GlShader& p = program(fill, coverage);
+  if (coverage != coverage_ || fill != fill_) p.use();
+  if (fill != Fill::None) p.set("uFillAmount", amount);
+  bound_ = texture;
+  coverage_ = coverage;
+  fill_ = fill;
+  fillAmount_ = amount;
+}
+
+void GlUiRenderer::image(const UiNode& n, Vec2 lo, Vec2 hi, Color c) {
+  auto v = [&](float x, float y, float u, float w, float lx, float ly) {
+    Vec2 p(n.toScreen * glm::vec3(x, y, 1));
+    return std::array<float, 10>{p.x, p.y, u, w, c.r, c.g, c.b, c.a, lx, ly};
+  };
+  batch_->quad(v(lo.x, lo.y, 0, 1, 0, 0), v(hi.x, lo.y, 1, 1, 1, 0), v(hi.x, hi.y, 1, 0, 1, 1), v(lo.x, hi.y, 0, 0, 0, 1));
+}
+
+void GlUiRenderer::text(const UiNode& n, const std::string& s, float pixelSize, Color c, int align, Vec2 lo, Vec2 hi) {
+  if (s.empty() || pixelSize <= 0) return;
+  float width = hi.x - lo.x;
+  TextBlock block = layoutText(glyphs_.atlas(), s, pixelSize, width > 1 ? width : 0, static_cast<TextAlign>(align));
+  if (glyphs_.needsSync()) {
+    // Uploading binds the pages; draw what is queued first and restore the binding after.
+    flush();
+    glyphs_.sync();
+    gl::BindTexture(GL_TEXTURE_2D, bound_);
+  }
+  Vec2 origin(lo.x, (lo.y + hi.y) * 0.5f + block.size.y * 0.5f);
+  if (width <= 1) origin.x = lo.x - block.size.x * (align == 0 ? 0.0f : align == 1 ? 0.5f : 1.0f);
+  for (const GlyphQuad& q : block.quads) {
+    bind(glyphs_.page(q.page), true);
+    auto v = [&](Vec2 at, float u, float w) {
+      Vec2 p(n.toScreen * glm::vec3(origin + at, 1));
+      return std::array<float, 10>{p.x, p.y, u, w, c.r, c.g, c.b, c.a, 0, 0};
+    };
+    batch_->quad(v(q.min, q.uvMin.x, q.uvMax.y), v(Vec2(q.max.x, q.min.y), q.uvMax.x, q.uvMax.y), v(q.max, q.uvMax.x, q.uvMin.y),
+                 v(Vec2(q.min.x, q.max.y), q.uvMin.x, q.uvMin.y));
+  }
+}
+
+void GlUiRenderer::draw(const UiLayout& layout, double seconds) {
+  drawCalls_ = 0;
+  for (auto& byFill : programs_)
+    for (GlShader& p : byFill) {
+      p.use();
+      p.set("uScreen", layout.screenSize());
+      p.set("uTex", 0);
+    }
+  program(Fill::None, false).use();
+  bound_ = 0;
+  gl::BindTexture(GL_TEXTURE_2D, 0);
+  coverage_ = false;
+  fill_ = Fill::None;
+  fillAmount_ = 1;
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Disable(GL_CULL_FACE);
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // A locked button fades with everything on it (its label, its icons).
+  std::vector<Color> tints(layout.nodes().size());
+  for (std::size_t i = 0; i < layout.nodes().size(); ++i) {
+    const UiNode& n = layout.nodes()[i];
+    if (n.parent < 0) continue;
+    const SceneObject& o = *n.object;
+    float scale = layout.canvases()[static_cast<std::size_t>(n.canvas)].scale;
+    const UiButton* button = o.getComponent<UiButton>();
+    Color tint = tints[static_cast<std::size_t>(n.parent)];
+    if (button && !button->interactable) tint = times(tint, kDisabledTint);
+    tints[i] = tint;
+    if (const UiImage* img = o.getComponent<UiImage>(); img && img->enabled()) {
+      Fill fill = img->fillMethod == FillMethod::Horizontal ? Fill::Horizontal
+                  : img->fillMethod == FillMethod::Vertical ? Fill::Vertical
+                  : img->fillMethod == FillMethod::Radial360 ? Fill::Radial : Fill::None;
+      bind(textures_.sprite(img->sprite.name), false, fill, std::clamp(img->fillAmount, 0.0f, 1.0f));
+      image(n, n.min, n.max, times(img->color, tint));
+    }
+    Vec2 size = n.max - n.min;
+    if (const UiSlider* s = o.getComponent<UiSlider>(); s && s->enabled()) {
+      float cy = (n.min.y + n.max.y) * 0.5f, h = size.y * 0.3f;
+      bind(textures_.sprite("bar"), false);
+      image(n, Vec2(n.min.x, cy - h * 0.5f), Vec2(n.max.x, cy + h * 0.5f), {0.2f, 0.2f, 0.25f, 0.9f});
+      bind(textures_.sprite("bar"), false, Fill::Horizontal, s->normalizedValue());
+      image(n, Vec2(n.min.x, cy - h * 0.5f), Vec2(n.max.x, cy + h * 0.5f), {0.35f, 0.75f, 1.0f, 1});
+      float x = n.min.x + size.x * s->normalizedValue(), r = size.y * 0.5f;
+      bind(textures_.sprite("knob"), false);
+      image(n, Vec2(x - r, cy - r), Vec2(x + r, cy + r), {1, 1, 1, 1});
+    }
+    if (const UiToggle* t = o.getComponent<UiToggle>(); t && t->enabled()) {
+      Vec2 lo = n.min, hi(n.min.x + size.y, n.max.y);
+      bind(textures_.sprite("checkbox"), false);
+      image(n, lo, hi, {1, 1, 1, 1});
+      if (t->isOn()) {
+        bind(textures_.sprite("check"), false);
+        image(n, lo, hi, {0.3f, 0.9f, 0.4f, 1});
+      }
+    }
+    if (const UiInputField* f = o.getComponent<UiInputField>(); f && f->enabled()) {
+      float px = size.y * 0.55f;
+      Vec2 lo(n.min.x + size.y * 0.2f, n.min.y), hi(n.max.x - size.y * 0.2f, n.max.y);
+      bool empty = f->text.empty();
+      bool caret = f->focused && std::fmod(seconds, 1.0) < 0.5;
+      std::string shown = empty && !f->focused ? f->placeholder : f->text + (caret ? "|" : "");
+      text(n, shown, px, empty && !f->focused ? Color{0.5f, 0.5f, 0.5f, 0.8f} : Color{0.1f, 0.1f, 0.1f, 1}, 0, lo, hi);
+    }
+    if (const UiText* t = o.getComponent<UiText>(); t && t->enabled())
+      text(n, t->text, t->fontSize * scale, times(t->color, tint), static_cast<int>(t->align), n.min, n.max);
+  }
+  flush();
+  gl::Disable(GL_BLEND);
+}
+
+}  // namespace kart

@@ -1,0 +1,50 @@
+#pragma once
+// Draws the UI over the 3D frame: images (with fills), sliders, toggles, input fields and texts,
+// in the order of the UI layout.
+#include <memory>
+
+#include "platform/render/gl/gl_batch.h"
+#include "platform/render/gl/gl_glyph_pages.h"
+#include "platform/render/gl/gl_shader.h"
+#include "platform/render/gl/gl_texture_cache.h"
+#include "platform/ui/ui_layout.h"
+
+namespace kart {
+
+class UiText;
+
+class GlUiRenderer {
+ public:
+  // The tint of a button that is not interactable (and of what is on it): greyed and half
+  // transparent, so a locked control reads as unavailable while its picture stays recognisable.
+  static constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+
+  GlUiRenderer(GlTextureCache& textures, GlGlyphPages& glyphs) : textures_(textures), glyphs_(glyphs) {}
+  bool init();
+  // `seconds` drives the blinking caret of a focused input field.
+  void draw(const UiLayout& layout, double seconds);
+  int drawCalls() const { return drawCalls_; }
+
+ private:
+  enum class Fill { None = 0, Horizontal = 1, Vertical = 2, Radial = 3 };
+  static constexpr int kFills = 4;
+  GlShader& program(Fill fill, bool coverage);
+  // Starts a new batch when the texture, the channel use or the fill changes.
+  void bind(GLuint texture, bool coverage, Fill fill = Fill::None, float amount = 1);
+  void flush();
+  // A picture over a local rectangle of a node, with the bound texture and fill.
+  void image(const UiNode& n, Vec2 lo, Vec2 hi, Color c);
+  void text(const UiNode& n, const std::string& s, float pixelSize, Color c, int align, Vec2 lo, Vec2 hi);
+
+  GlTextureCache& textures_;
+  GlGlyphPages& glyphs_;
+  GlShader programs_[kFills][2];  // by fill, then plain picture / glyph coverage
+  std::unique_ptr<GlBatch> batch_;
+  GLuint bound_ = 0;
+  bool coverage_ = false;
+  Fill fill_ = Fill::None;
+  float fillAmount_ = 1;
+  int drawCalls_ = 0;
+};
+
+}  // namespace kart

@@ -1,0 +1,124 @@
+#include "platform/text/text_layout.h"
+
+#include <algorithm>
+
+namespace kart {
+
+std::vector<std::uint32_t> decodeUtf8(std::string_view s) {
+  std::vector<std::uint32_t> out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + static_cast<std::size_t>(len) > s.size()) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    std::uint32_t cp = len == 1 ? c : (c & (0x7F >> len));
+    bool ok = true;
+    for (int k = 1; k < len; ++k) {
+      unsigned char cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+      if ((cc & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    out.push_back(ok ? cp : 0xFFFD);
+    i += ok ? static_cast<std::size_t>(len) : 1;
+  }
+  return out;
+}
+
+namespace {
+
+// Ideographs and kana may break anywhere; other scripts break at spaces.
+bool breaksAnywhere(std::uint32_t cp) {
+  return (cp >= 0x3040 && cp <= 0x30FF) || (cp >= 0x3400 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+         (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x3000 && cp <= 0x303F);
+}
+
+struct Line {
+  std::size_t begin, end;  // code point range
+  float width;
+};
+
+}  // namespace
+
+TextBlock layoutText(GlyphAtlas& atlas, std::string_view utf8, float pixelSize, float wrapWidth, TextAlign align) {
+  TextBlock block;
+  std::vector<std::uint32_t> cps = decodeUtf8(utf8);
+  int size = GlyphAtlas::quantize(pixelSize);
+  float k = pixelSize / static_cast<float>(size);  // drawn size over rasterised size
+  LineMetrics lm = atlas.metrics(size);
+
+  std::vector<float> advance(cps.size());
+  for (std::size_t i = 0; i < cps.size(); ++i) {
+    if (cps[i] == '\n') continue;
+    const AtlasGlyph& g = atlas.glyph(cps[i], size);
+    advance[i] = g.advance * k;
+    if (!g.found && cps[i] != ' ') ++block.missing;
+  }
+
+  std::vector<Line> lines;
+  std::size_t start = 0;
+  while (start <= cps.size()) {
+    float width = 0;
+    std::size_t i = start, lastBreak = std::string_view::npos;
+    float widthAtBreak = 0;
+    bool hardBreak = false;
+    for (; i < cps.size(); ++i) {
+      if (cps[i] == '\n') {
+        hardBreak = true;
+        break;
+      }
+      if (wrapWidth > 0 && width + advance[i] > wrapWidth && i > start) {
+        if (lastBreak != std::string_view::npos) {
+          i = lastBreak;
+          width = widthAtBreak;
+        }
+        break;
+      }
+      if (cps[i] == ' ') {
+        lastBreak = i;
+        widthAtBreak = width;
+      } else if (breaksAnywhere(cps[i])) {
+        lastBreak = i + 1;
+        widthAtBreak = width + advance[i];
+      }
+      width += advance[i];
+    }
+    lines.push_back({start, i, width});
+    if (i >= cps.size()) break;
+    // Skip the newline or the space the line broke at.
+    start = (hardBreak || cps[i] == ' ') ? i + 1 : i;
+    if (start == cps.size() && !hardBreak) break;
+  }
+
+  float blockWidth = wrapWidth;
+  if (blockWidth <= 0)
+    for (const Line& l : lines) blockWidth = std::max(blockWidth, l.width);
+  block.lines = static_cast<int>(lines.size());
+  float lineHeight = lm.lineHeight * k;
+  block.size = Vec2(blockWidth, lineHeight * static_cast<float>(lines.size()));
+
+  for (std::size_t li = 0; li < lines.size(); ++li) {
+    const Line& l = lines[li];
+    float x = align == TextAlign::Left ? 0.0f : align == TextAlign::Center ? (blockWidth - l.width) * 0.5f : blockWidth - l.width;
+    float baseline = -(static_cast<float>(li) * lineHeight + lm.ascent * k);
+    for (std::size_t i = l.begin; i < l.end; ++i) {
+      const AtlasGlyph& g = atlas.glyph(cps[i], size);
+      if (g.page >= 0) {
+        GlyphQuad q;
+        q.min = Vec2(x + g.offsetX * k, baseline - (g.offsetY + g.height) * k);
+        q.max = Vec2(x + (g.offsetX + g.width) * k, baseline - g.offsetY * k);
+        q.uvMin = g.uvMin;
+        q.uvMax = g.uvMax;
+        q.page = g.page;
+        block.quads.push_back(q);
+      }
+      x += advance[i];
+    }
+  }
+  return block;
+}
+
+}  // namespace kart

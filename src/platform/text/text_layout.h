@@ -1,0 +1,32 @@
+#pragma once
+// Lays out a UTF-8 string into glyph quads: lines break at '\n' and, when a width is given, at
+// spaces or between CJK characters that would overflow it.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/text/glyph_atlas.h"
+#include "platform/ui/ui_elements.h"
+
+namespace kart {
+
+struct GlyphQuad {
+  Vec2 min{0.0f}, max{0.0f};      // y up, the block's top-left corner at (0, 0)
+  Vec2 uvMin{0.0f}, uvMax{0.0f};  // uvMin is the top-left texel
+  int page = 0;
+};
+
+struct TextBlock {
+  std::vector<GlyphQuad> quads;
+  Vec2 size{0.0f};  // width (the wrap width, if given) and height of all lines
+  int lines = 0;
+  int missing = 0;  // characters no face has
+};
+
+// Decodes UTF-8; malformed bytes come out as U+FFFD.
+std::vector<std::uint32_t> decodeUtf8(std::string_view text);
+
+TextBlock layoutText(GlyphAtlas& atlas, std::string_view utf8, float pixelSize, float wrapWidth, TextAlign align);
+
+}  // namespace kart

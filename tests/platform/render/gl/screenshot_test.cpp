@@ -1,0 +1,228 @@
+// The demo scene drawn by the real GL renderer on SDL's off-screen driver (Mesa through EGL),
+// written as a PNG and checked pixel by pixel at places computed from the scene.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "demo_scene.h"
+#include "platform/core/world.h"
+#include "platform/render/camera_math.h"
+#include "platform/render/render_components.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/ui_layout.h"
+#include "platform/window/window_presentation.h"
+
+#include "offscreen_gl.h"
+
+namespace kart {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> px;
+  // (x, y) in screen pixels with the origin at the bottom-left, as the engine counts them.
+  Rgb at(Vec2 p) const {
+    int x = std::clamp(static_cast<int>(p.x), 0, width - 1), y = std::clamp(height - 1 - static_cast<int>(p.y), 0, height - 1);
+    const unsigned char* c = &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+    return {c[0], c[1], c[2]};
+  }
+  template <class Pred>
+  int count(Vec2 lo, Vec2 hi, Pred pred) const {
+    int n = 0;
+    for (float y = lo.y; y < hi.y; y += 1)
+      for (float x = lo.x; x < hi.x; x += 1) n += pred(at(Vec2(x, y)));
+    return n;
+  }
+};
+
+std::ostream& operator<<(std::ostream& o, Rgb c) { return o << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+
+class Screenshot : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    pinGlLibraries();
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // CTest runs each case in its own process, several at once.
+    path_ = ::testing::TempDir() + "kart_demo_screenshot_" + std::to_string(getpid()) + ".png";
+    std::remove(path_.c_str());
+    registerDemoScene(registry_);
+    world_ = new World();
+    world_->setSceneRegistry(&registry_);
+    world_->loadScene(kDemoScene);
+    world_->flushSceneLoad();
+    WindowOptions o;
+    o.screenshotPath = path_;
+    o.screenshotFrame = 8;
+    WindowFailure failure = WindowFailure::None;
+    auto window = WindowPresentation::open(*world_, o, &failure);
+    if (!window) {
+      skip_ = failure == WindowFailure::NoVideo || failure == WindowFailure::NoContext;
+      return;
+    }
+    for (int i = 0; i < 100 && !world_->quitRequested(); ++i) world_->runFrame(1.0 / 60);
+    written_ = window->screenshotWritten();
+    window.reset();
+    int n = 0;
+    unsigned char* data = stbi_load(path_.c_str(), &picture_.width, &picture_.height, &n, 4);
+    if (data) {
+      picture_.px.assign(data, data + static_cast<std::size_t>(picture_.width * picture_.height * 4));
+      stbi_image_free(data);
+    }
+    std::remove(path_.c_str());
+  }
+  static void TearDownTestSuite() {
+    delete world_;
+    world_ = nullptr;
+  }
+  void SetUp() override {
+    if (skip_) GTEST_SKIP() << "SDL's off-screen video driver cannot create a GL context on this machine";
+    ASSERT_TRUE(written_);
+    ASSERT_EQ(picture_.width, 1280);
+    ASSERT_EQ(picture_.height, 720);
+  }
+  // Screen bounds of a UI object.
+  static std::pair<Vec2, Vec2> rectOf(const std::string& name) {
+    UiLayout layout;
+    layout.build(*world_, Vec2(1280, 720));
+    int i = layout.indexOf(world_->find(name));
+    EXPECT_GE(i, 0) << name;
+    auto c = UiLayout::corners(layout.nodes()[static_cast<std::size_t>(std::max(i, 0))]);
+    return {c[0], c[2]};
+  }
+  static Vec2 projected(const std::string& name) {
+    const Camera* cam = world_->find("Main Camera")->getComponent<Camera>();
+    return worldToScreen(cameraView(*cam, 1280.0f / 720.0f), world_->find(name)->transform().position(), Vec2(1280, 720)).pixel;
+  }
+
+  static inline std::string path_;
+  static inline SceneRegistry registry_;
+  static inline World* world_ = nullptr;
+  static inline Picture picture_;
+  static inline bool skip_ = false, written_ = false;
+};
+
+TEST_F(Screenshot, SkyAtTheTopAndFogTowardsTheHorizon) {
+  // Open sky between the UI on the left and the language panel on the right.
+  int skyish = picture_.count(Vec2(480, 700), Vec2(980, 712), [](Rgb c) { return c.b > 150 && c.b >= c.r + 15; });
+  EXPECT_GT(skyish, 500 * 12 / 2) << picture_.at(Vec2(700, 705));
+  // The ground turns towards the fog colour with distance.
+  auto fogDistance = [](Rgb c) { return std::abs(c.r - 184) + std::abs(c.g - 209) + std::abs(c.b - 235); };
+  Rgb near = picture_.at(Vec2(640, 150)), far = picture_.at(Vec2(640, 420));
+  EXPECT_LT(fogDistance(far) + 60, fogDistance(near)) << "near " << near << " far " << far;
+  EXPECT_GT(near.g, near.r + 40) << near;  // lit grass in front
+}
+
+TEST_F(Screenshot, TheLitTexturedHeroMeshIsRedAtItsProjectedCentre) {
+  Vec2 c = projected(kDemoHero);
+  EXPECT_NEAR(c.x, 640, 40);
+  int red = picture_.count(c - Vec2(6), c + Vec2(6), [](Rgb p) { return p.r > 110 && p.r > 2 * p.g && p.r > 2 * p.b; });
+  EXPECT_GT(red, 50) << picture_.at(c);
+  // The face towards the sun is brighter than the one turned away (the right-hand one).
+  Rgb lit = picture_.at(c + Vec2(-40, 0)), shaded = picture_.at(c + Vec2(75, 0));
+  EXPECT_GT(lit.r, shaded.r + 60) << "lit " << lit << " shaded " << shaded;
+}
+
+TEST_F(Screenshot, ConfettiBurstIsInTheAir) {
+  Vec2 c = projected(kDemoConfetti);
+  // The purple pieces are the only purple in the scene.
+  int purple = picture_.count(c - Vec2(150), c + Vec2(150), [](Rgb p) { return p.r > 150 && p.b > 180 && p.g < 120; });
+  EXPECT_GT(purple, 10);
+}
+
+TEST_F(Screenshot, FillsCutTheirImages) {
+  auto [lo, hi] = rectOf(kDemoHalfFill);
+  float midY = (lo.y + hi.y) / 2, w = hi.x - lo.x;
+  Rgb left = picture_.at(Vec2(lo.x + w * 0.25f, midY)), right = picture_.at(Vec2(lo.x + w * 0.75f, midY));
+  EXPECT_GT(std::min({left.r, left.g, left.b}), 230) << left;
+  EXPECT_LT(std::max({right.r, right.g, right.b}), 60) << right;
+  Rgb justLeft = picture_.at(Vec2(lo.x + w * 0.48f, midY)), justRight = picture_.at(Vec2(lo.x + w * 0.52f, midY));
+  EXPECT_GT(justLeft.r, 200) << justLeft;
+  EXPECT_LT(justRight.r, 60) << justRight;
+
+  // Radial, 70 % clockwise from the bottom: the upper-left is filled, the lower-right is not.
+  auto [rlo, rhi] = rectOf("Radial");
+  Vec2 mid = (rlo + rhi) * 0.5f, q = (rhi - rlo) * 0.25f;
+  auto yellow = [](Rgb p) { return p.r > 200 && p.g > 150 && p.b < 100; };
+  EXPECT_TRUE(yellow(picture_.at(mid + Vec2(-q.x, q.y)))) << picture_.at(mid + Vec2(-q.x, q.y));
+  EXPECT_TRUE(yellow(picture_.at(mid + Vec2(-q.x, -q.y))));
+  EXPECT_FALSE(yellow(picture_.at(mid + Vec2(q.x, -q.y)))) << picture_.at(mid + Vec2(q.x, -q.y));
+}
+
+TEST_F(Screenshot, ButtonsShowLabelsAndTheLockedOneIsDimmed) {
+  auto [lo, hi] = rectOf(kDemoButton);
+  auto [llo, lhi] = rectOf("LockedButton");
+  int labelInk = picture_.count(lo, hi, [](Rgb p) { return p.r > 220 && p.g > 220 && p.b > 220; });
+  EXPECT_GT(labelInk, 60);
+  // The locked button is drawn faded, its label with it: nothing there reaches full white.
+  int lockedInk = picture_.count(llo, lhi, [](Rgb p) { return p.r > 220 && p.g > 220 && p.b > 220; });
+  EXPECT_EQ(lockedInk, 0);
+  // But it is there: greyish strokes over the green, which carries little blue.
+  int lockedLabel = picture_.count(llo, lhi, [](Rgb p) { return p.b > 105 && p.g > 130; });
+  EXPECT_GT(lockedLabel, 30);
+  Rgb play = picture_.at(Vec2(lo.x + 12, (lo.y + hi.y) / 2));
+  EXPECT_GT(play.g, play.r + 60) << play;
+}
+
+TEST_F(Screenshot, EveryLanguageLineHasInk) {
+  for (std::size_t i = 0; i < demoPlayWords().size(); ++i) {
+    auto [lo, hi] = rectOf("lang_" + std::to_string(i));
+    int ink = picture_.count(lo, hi, [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; });
+    int dark = picture_.count(lo, hi, [](Rgb p) { return p.r < 70 && p.g < 70 && p.b < 70; });
+    EXPECT_GT(ink, 40) << demoPlayWords()[i];
+    EXPECT_GT(dark, ink) << demoPlayWords()[i];  // glyphs, not a filled box
+  }
+}
+
+// A lower render resolution (Device::setResolution) draws off-screen at that size, with the
+// UI laid out for it, and scales the frame to the window.
+TEST(RenderResolution, FramesAreDrawnAtTheDeviceResolution) {
+  pinGlLibraries();
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  SceneRegistry registry;
+  registerDemoScene(registry);
+  World world;
+  world.setSceneRegistry(&registry);
+  world.loadScene(kDemoScene);
+  world.flushSceneLoad();
+  std::string path = ::testing::TempDir() + "kart_low_res_" + std::to_string(getpid()) + ".png";
+  WindowOptions o;
+  o.screenshotPath = path;
+  o.screenshotFrame = 3;
+  WindowFailure failure = WindowFailure::None;
+  auto window = WindowPresentation::open(world, o, &failure);
+  if (!window && (failure == WindowFailure::NoVideo || failure == WindowFailure::NoContext))
+    GTEST_SKIP() << "SDL's off-screen video driver cannot create a GL context on this machine";
+  ASSERT_TRUE(window);
+  world.device().setResolution(640, 360);
+  for (int i = 0; i < 10 && !world.quitRequested(); ++i) world.runFrame(1.0 / 60);
+  ASSERT_TRUE(window->screenshotWritten());
+  EXPECT_EQ(world.device().screenWidth, 1280);
+  window.reset();
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(data, nullptr);
+  Picture p;
+  p.width = w;
+  p.height = h;
+  p.px.assign(data, data + static_cast<std::size_t>(w * h * 4));
+  stbi_image_free(data);
+  std::remove(path.c_str());
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 360);
+  // The half-filled bar at half the size: 20 + 160 pixels in, 20 down, 22 tall.
+  EXPECT_GT(p.at(Vec2(20 + 40, 360 - 31)).r, 230) << p.at(Vec2(60, 329));
+  EXPECT_LT(p.at(Vec2(20 + 120, 360 - 31)).r, 60) << p.at(Vec2(140, 329));
+}
+
+}  // namespace
+}  // namespace kart
