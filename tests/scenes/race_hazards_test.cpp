@@ -24,6 +24,7 @@
 #include "race/kart_controller.h"
 #include "race/race_state.h"
 #include "saved/saved_keys.h"
+#include "race_scene_fixture.h"
 #include "scenes/race_hazards.h"
 #include "scenes/race_track.h"
 #include "scenes/scene_catalog.h"
@@ -31,23 +32,13 @@
 namespace kart {
 namespace {
 
-class RaceHazards : public ::testing::Test {
+class RaceHazards : public test::RaceSceneTest {
  protected:
   void SetUp() override {
-    registerGameScenes(registry);
-    world.setStore(&store);
-    world.setSceneRegistry(&registry);
-    physics = PhysicsWorld::create(world);
-    ASSERT_TRUE(world.loadScene("race"));
-    world.flushSceneLoad();
+    RaceSceneTest::SetUp();
     world.runFrame(0.02);
     kart = world.find("Kart");
     race = world.service<RaceState>();
-  }
-  void TearDown() override {
-    world.loadScene(kMenuScene);
-    world.flushSceneLoad();
-    physics.reset();
   }
   template <class Fn>
   void forEach(Fn fn) {
@@ -57,10 +48,6 @@ class RaceHazards : public ::testing::Test {
     for (int k = 0; k < n; ++k) world.runFrame(0.02);
   }
 
-  MemoryStore store;
-  SceneRegistry registry;
-  World world;
-  std::unique_ptr<PhysicsWorld> physics;
   SceneObject* kart = nullptr;
   RaceState* race = nullptr;
 };
