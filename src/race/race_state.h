@@ -30,7 +30,7 @@ class RaceState : public Component {
 
   bool isInverted = false;  // written every frame by the follow camera
 
-  std::int32_t hits = 0;  // shell hits taken this race
+  std::int32_t hits = 0;  // shell hits taken this race, protected or not
 
   void awake() override;
   void onDestroy() override;

@@ -21,7 +21,7 @@ using race_track::centreLine;
 using race_track::layout;
 
 constexpr float kCheckpointHeight = 0.75f;  // where a teleported kart is put, above the road
-constexpr float kBarrierSegment = 10;       // units of road per barrier block
+constexpr std::size_t kBarrierStretches = 8;  // per side, some 190 units each
 
 Material material(const std::string& name, const std::string& texture, Color color) {
   Material m;
@@ -40,28 +40,25 @@ MeshRenderer& addRenderer(SceneObject& o, MeshPtr mesh, Material mat) {
 
 Quat facing(Vec3 forward) { return lookRotation(forward, Vec3(0, 1, 0)); }
 
+// Long continuous walls, for drawing and for collisions alike: a kart scraping along a side keeps
+// touching the same collider, so the scrape is one collision rather than one per block. Each side
+// is a few stretches rather than one ring, so that a stretch's bounds are small enough for the
+// physics to skip it in the wheels' ray tests everywhere else on the course.
 void buildBarriers(SceneObject& root) {
-  const auto& line = centreLine();
   const float offset = layout().roadWidth * 0.5f + layout().barrierThickness * 0.5f;
-  const float h = layout().barrierHeight;
-  const int blocks = static_cast<int>(line.length() / kBarrierSegment);
-  const float step = line.length() / static_cast<float>(blocks);
-  for (float side : {-1.0f, 1.0f}) {
-    for (int i = 0; i < blocks; ++i) {
-      const race_track::Pose a = line.at(step * static_cast<float>(i));
-      const race_track::Pose b = line.at(step * static_cast<float>(i + 1));
-      const Vec3 pa = a.position + a.right * (side * offset), pb = b.position + b.right * (side * offset);
-      Vec3 along = pb - pa;
-      const float len = glm::length(along) + 1.0f;  // overlap so that curves leave no gaps
-      SceneObject& block = root.createChild("Barrier");
-      block.transform().setPosition((pa + pb) * 0.5f + Vec3(0, h * 0.5f - 0.3f, 0));
-      block.transform().setRotation(facing(along));
-      const Vec3 size{layout().barrierThickness, h + 0.3f, len};
-      block.addComponent<BoxCollider>().size = size;
-      addRenderer(block, primitives::box(size),
-                  material("barrier", "curb", i % 2 ? Color{1, 1, 1, 1} : Color{0.9f, 0.15f, 0.1f, 1}));
+  const std::size_t n = centreLine().points().size();
+  for (float side : {-1.0f, 1.0f})
+    for (std::size_t k = 0; k < kBarrierStretches; ++k) {
+      // Neighbouring stretches share their end point: the wall has no gap.
+      const std::size_t first = n * k / kBarrierStretches, last = n * (k + 1) / kBarrierStretches;
+      const float h = layout().barrierHeight, t = layout().barrierThickness;
+      const MeshPtr wall = race_assets::barrier(centreLine(), side, offset, h, t, first, last);
+      SceneObject& barrier = root.createChild("Barrier");
+      // The collider follows the wall within a few centimetres at a third of the triangles: the
+      // physics builds its tree over them at every race start.
+      barrier.addComponent<MeshCollider>().mesh = race_assets::barrier(centreLine(), side, offset, h, t, first, last, 3);
+      addRenderer(barrier, wall, material("barrier", "curb", Color{1, 1, 1, 1}));
     }
-  }
 }
 
 }  // namespace

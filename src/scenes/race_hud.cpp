@@ -76,10 +76,6 @@ void buildHud(SceneBuild& build, RaceParts& parts) {
   ui::image(coins, {.sprite = "coin", .raycastTarget = false});
   kc.money = &ui::textRect(coins, {.name = "CoinsText", .anchor = {1, 0.5f}, .position = {70, 0}, .size = {120, 50}},
                            {.text = "0", .size = 40, .align = TextAlign::Left});
-  SceneObject& coinAnim = ui::rect(canvas, {.name = "CoinAnim", .anchor = {0, 1}, .position = {60, -90}, .size = {120, 40}});
-  ui::text(coinAnim, {.text = "+1", .size = 32, .color = {1, 0.85f, 0.2f, 1}});
-  coinAnim.setActive(false);
-  parts.coinAnim = &coinAnim;
 
   // The gauges: a dark back, the icon left of it, the fills on top.
   auto gauge = [&canvas](const char* name, const char* iconName, const char* icon, float y) -> SceneObject& {
@@ -143,7 +139,6 @@ void buildHud(SceneBuild& build, RaceParts& parts) {
   cc.kart = parts.kart;
   cc.markerTemplate = checkpointMarker();
   cc.coins = coinSet();
-  cc.coinAnim = parts.coinAnim;
   cc.checkpoint = parts.checkpointSound;
   cc.finish = parts.finishSound;
   cc.text = parts.lapText;

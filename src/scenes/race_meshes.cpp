@@ -1,6 +1,7 @@
 #include "scenes/race_meshes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -27,6 +28,49 @@ MeshPtr road(const race_track::CentreLine& line, float width) {
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint32_t l0 = 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
     m->indices.insert(m->indices.end(), {l0, l1, r1, l0, r1, r0});
+  }
+  return m;
+}
+
+MeshPtr barrier(const race_track::CentreLine& line, float side, float offset, float height, float thickness,
+                std::size_t first, std::size_t last, std::size_t stride) {
+  auto m = std::make_shared<Mesh>();
+  m->name = "barrier";
+  const std::size_t n = line.points().size();
+  constexpr float kBottom = -0.3f;
+  constexpr float kStripeLength = 20;  // one red and one white stripe of the curb texture
+  // Each face has its own vertices, so that its normals stay flat at the edges.
+  const float in = side * (offset - thickness * 0.5f), out = side * (offset + thickness * 0.5f);
+  const std::array<std::array<Vec2, 2>, 3> faces{{
+      {Vec2(in, kBottom), Vec2(in, height)},   // facing the road
+      {Vec2(in, height), Vec2(out, height)},   // top
+      {Vec2(out, height), Vec2(out, kBottom)}, // facing away
+  }};
+  const std::array<Vec3, 3> sideNormal{Vec3(-side, 0, 0), Vec3(0, 1, 0), Vec3(side, 0, 0)};  // in (right, up, -)
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    const auto base = static_cast<std::uint32_t>(m->positions.size());
+    std::uint32_t samples = 0;
+    for (std::size_t i = first; i <= last; i = i == last ? last + 1 : std::min(i + stride, last)) {
+      ++samples;
+      const float s = static_cast<float>(i % n) * line.spacing();
+      const race_track::Pose pose = line.at(s);
+      const Vec3 normal = pose.right * sideNormal[f].x + Vec3(0, sideNormal[f].y, 0);
+      const float u = static_cast<float>(i) * line.spacing() / kStripeLength;
+      for (std::size_t e = 0; e < 2; ++e) {
+        const Vec2 c = faces[f][e];
+        m->positions.push_back(pose.position + pose.right * c.x + Vec3(0, c.y, 0));
+        m->normals.push_back(normal);
+        m->uvs.emplace_back(u, static_cast<float>(e));
+      }
+    }
+    for (std::uint32_t i = 0; i + 1 < samples; ++i) {
+      const std::uint32_t a0 = base + 2 * i, a1 = a0 + 1, b0 = a0 + 2, b1 = a0 + 3;
+      // Clockwise seen from outside: flip the pair where the face's edges run the other way.
+      const Vec3 p0 = m->positions[a0], p1 = m->positions[a1], p2 = m->positions[b1];
+      const bool outward = glm::dot(glm::cross(p1 - p0, p2 - p0), m->normals[a0]) > 0;
+      if (outward) m->indices.insert(m->indices.end(), {a0, a1, b1, a0, b1, b0});
+      else m->indices.insert(m->indices.end(), {a0, b1, a1, a0, b0, b1});
+    }
   }
   return m;
 }

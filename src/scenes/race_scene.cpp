@@ -6,6 +6,7 @@
 #include "race/autopilot.h"
 #include "race/race_state.h"
 #include "scenes/race_course.h"
+#include "scenes/race_hazards.h"
 #include "scenes/race_hud.h"
 #include "scenes/race_kart.h"
 #include "scenes/race_level.h"
@@ -32,6 +33,8 @@ SceneRecipe raceSceneRecipe() {
     race_scene::buildLevel(b, *parts);
     race_scene::buildPanels(b, *parts);
   });
+  // After the HUD and its buttons: the force field takes its button, the popup its canvas.
+  recipe.stages.push_back([parts](SceneBuild& b) { race_scene::buildHazards(b, *parts); });
   // Keep last: it binds what every earlier stage built.
   recipe.stages.push_back([parts](SceneBuild&) { race_scene::wireLevel(*parts); });
   return recipe;

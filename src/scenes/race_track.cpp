@@ -28,6 +28,12 @@ const Layout& layout() {
     l.canisters = {{0.45f, 4.5f}, {0.95f, -4.5f}};
     l.healingFields = {{0.22f, 0}, {0.70f, 0}};
     l.healingFieldRadius = 5;
+    // On the outside of the bends, 17 units off the centre line: the kart drives toward a tank
+    // as it comes into the bend, so its shells can hit; a range reaching 22 units each way gives
+    // about one shot a pass. The autopilot takes two or three hits a race and still finishes.
+    l.tanks = {{{0.19f, 17}, 22}, {{0.34f, 17}, 22}, {{0.47f, -17}, 22}, {{0.69f, 17}, 22}, {{0.84f, 17}, 22}};
+    l.windmills = {{0.08f, -30}, {0.33f, 34}, {0.55f, -32}, {0.79f, 30}};
+    l.bigWheels = {{0.06f, 6.5f}, {0.27f, -6.5f}, {0.52f, 6.5f}, {0.73f, -6.5f}, {0.96f, 6.5f}};
     return l;
   }();
   return course;

@@ -1,6 +1,6 @@
 #pragma once
 // The race course as data: the centre line, road and barriers, where the checkpoints, coins,
-// canisters and healing fields stand, and where the kart starts. Everything the race scene places
+// canisters, healing fields, tanks, windmills and big wheels stand, and where the kart starts. Everything the race scene places
 // along the track comes from here, so the course is edited in one place (race_track.cpp).
 #include <vector>
 
@@ -22,6 +22,12 @@ struct CoinRow {
   float spacing = 6;  // units between coins along the course
 };
 
+// A tank beside the course and the reach of its firing range around it, along each axis.
+struct TankSpot {
+  Placement at;
+  float range = 25;
+};
+
 struct Layout {
   std::vector<Vec2> controlPoints;  // (x, z) of the closed centre line, driven in this order
   float roadWidth = 0;
@@ -34,6 +40,9 @@ struct Layout {
   std::vector<Placement> canisters;  // exactly two: the two "Gasoline" entries
   std::vector<Placement> healingFields;
   float healingFieldRadius = 0;
+  std::vector<TankSpot> tanks;       // each range reaches over the road
+  std::vector<Placement> windmills;  // beyond the barriers
+  std::vector<Placement> bigWheels;  // at the road's edge, inside the barriers
 };
 
 // The course the race scene is built from.

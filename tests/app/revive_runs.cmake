@@ -16,7 +16,7 @@ else()
   set(views "")
 endif()
 if(NOT out MATCHES "\"finished\":false" OR NOT out MATCHES "\"result\":\"lost\"" OR NOT out MATCHES "\"revived\":${revived}"
-   OR NOT out MATCHES "\"hits\":0" OR NOT out MATCHES "\"resolution\":0\\.95")
+   OR NOT out MATCHES "\"hits\":[0-9]+" OR NOT out MATCHES "\"resolution\":0\\.95")
   message(FATAL_ERROR "unexpected summary with --ads ${OUTCOME}: ${out}")
 endif()
 execute_process(COMMAND ${KART} store get Views --store ${store} OUTPUT_VARIABLE got ERROR_QUIET)

@@ -15,26 +15,17 @@
 #include "race/checkpoints_controller.h"
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
+#include "race_scene_fixture.h"
 #include "scenes/scene_catalog.h"
 
 namespace kart {
 namespace {
 
-class RaceLevelLookups : public ::testing::Test {
+class RaceLevelLookups : public test::RaceSceneTest {
  protected:
   void SetUp() override {
-    registerGameScenes(registry);
-    world.setStore(&store);
-    world.setSceneRegistry(&registry);
-    physics = PhysicsWorld::create(world);
-    ASSERT_TRUE(world.loadScene("race"));
-    world.flushSceneLoad();
+    RaceSceneTest::SetUp();
     kart = world.find("Kart")->getComponent<KartController>();
-  }
-  void TearDown() override {
-    world.loadScene(kMenuScene);
-    world.flushSceneLoad();
-    physics.reset();
   }
   template <class T>
   T& only() {
@@ -51,10 +42,6 @@ class RaceLevelLookups : public ::testing::Test {
     return *found;
   }
 
-  MemoryStore store;
-  SceneRegistry registry;
-  World world;
-  std::unique_ptr<PhysicsWorld> physics;
   KartController* kart = nullptr;
 };
 

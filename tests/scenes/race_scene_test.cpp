@@ -22,26 +22,17 @@
 #include "race/health_field.h"
 #include "race/kart_controller.h"
 #include "race/race_state.h"
+#include "race_scene_fixture.h"
 #include "scenes/scene_catalog.h"
 
 namespace kart {
 namespace {
 
-class RaceSceneLookups : public ::testing::Test {
+class RaceSceneLookups : public test::RaceSceneTest {
  protected:
   void SetUp() override {
-    registerGameScenes(registry);
-    world.setStore(&store);
-    world.setSceneRegistry(&registry);
-    physics = PhysicsWorld::create(world);
-    ASSERT_TRUE(world.loadScene("race"));
-    world.flushSceneLoad();
+    RaceSceneTest::SetUp();
     world.runFrame(0.02);
-  }
-  void TearDown() override {
-    world.loadScene(kMenuScene);  // unload the race while the physics is still there
-    world.flushSceneLoad();
-    physics.reset();
   }
   // Every object of the scene, active or not.
   std::vector<SceneObject*> all() {
@@ -61,10 +52,6 @@ class RaceSceneLookups : public ::testing::Test {
     return o ? o->getComponent<T>() : nullptr;
   }
 
-  MemoryStore store;
-  SceneRegistry registry;
-  World world;
-  std::unique_ptr<PhysicsWorld> physics;
 };
 
 TEST_F(RaceSceneLookups, IsBuildIndexOneNamedRace) {
