@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace kart {
 
@@ -15,6 +16,18 @@ bool parseLong(const std::string& s, long& out) {
 bool parseDouble(const std::string& s, double& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+// "WxH" with both sides in range; anything else (signs, spaces, a missing side) is refused.
+bool parseSize(const std::string& s, int& w, int& h) {
+  std::size_t x = s.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  long lw = 0, lh = 0;
+  if (!parseLong(s.substr(0, x), lw) || !parseLong(s.substr(x + 1), lh)) return false;
+  if (lw < kMinWindowSide || lw > kMaxWindowSide || lh < kMinWindowSide || lh > kMaxWindowSide) return false;
+  w = static_cast<int>(lw);
+  h = static_cast<int>(lh);
+  return true;
 }
 
 }  // namespace
@@ -33,6 +46,7 @@ std::string usageText() {
          "  --store PATH              saved-data file (default: $KART_STORE or the user's data directory)\n"
          "  --service URL             address of the game's web service (default: settings file)\n"
          "  --fullscreen              open the window full screen\n"
+         "  --size WxH                window and screenshot size in pixels (default 1280x720)\n"
          "  --screenshot PATH         write a PNG of frame --at-frame N and exit\n"
          "  --at-frame N              the frame to capture (default 1)\n"
          "  --help                    this text\n"
@@ -67,6 +81,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.autopilot = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--size") {
+      if (need(i, a, v) && !parseSize(v, o.width, o.height))
+        r.error = "--size needs WIDTHxHEIGHT in pixels, each from " + std::to_string(kMinWindowSide) + " to " +
+                  std::to_string(kMaxWindowSide);
     } else if (a == "--frames") {
       long n;
       if (need(i, a, v) && (!parseLong(v, n) || n < 0)) r.error = "--frames needs a whole number >= 0";

@@ -16,6 +16,9 @@ struct Options {
   std::string serviceUrl;
   bool autopilot = false;
   bool fullscreen = false;
+  // Window (and so screenshot) size in pixels; 0 = the default window size.
+  int width = 0;
+  int height = 0;
   std::string screenshotPath;
   long screenshotFrame = 1;
   double frameSeconds = 1.0 / 60.0;  // frame time of the fixed clock in headless runs
@@ -26,6 +29,9 @@ struct Options {
 
 constexpr double kMinFrameSeconds = 0.001;
 constexpr double kMaxFrameSeconds = 1.0;
+// --size accepts each side in this range of pixels.
+constexpr long kMinWindowSide = 64;
+constexpr long kMaxWindowSide = 8192;
 
 struct ParseResult {
   Options options;
