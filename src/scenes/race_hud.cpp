@@ -144,14 +144,14 @@ void buildHud(SceneBuild& build, RaceParts& parts) {
   parts.lapText = &ui::textRect(canvas, {.name = "Laps", .anchor = {1, 1}, .position = {-200, -40}, .size = {160, 60}},
                                 {.text = "1/3", .size = 44, .outline = kRim});
 
-  // Below the gauges' row, so that it never crosses them on a narrow screen as it slides down.
-  UiText& banner = ui::textRect(canvas, {.name = "LastLap", .anchor = {0.5f, 1}, .position = {0, -215}, .size = {420, 90}},
+  // Between the gauges (narrow enough to pass them on a 4:3 screen) and the low-fuel warning.
+  UiText& banner = ui::textRect(canvas, {.name = "LastLap", .anchor = {0.5f, 1}, .position = {0, -130}, .size = {380, 80}},
                                 {.text = "LAST LAP", .size = 72, .color = {0.9f, 1, 0, 0}, .outline = 3.5f});
   banner.setEnabled(false);  // shown when the third lap starts
   parts.lastLapBanner = &banner;
 
   // Large and on a plate of its own, in the middle of the view where the eyes are.
-  SceneObject& warning = ui::rect(canvas, {.name = "LowGasoline", .position = {0, 150}, .size = {400, 84}, .active = false});
+  SceneObject& warning = ui::rect(canvas, {.name = "LowGasoline", .position = {0, 140}, .size = {400, 84}, .active = false});
   ui::image(warning, {.sprite = "panel", .color = {0.25f, 0.02f, 0.0f, 0.72f}, .raycastTarget = false});
   ui::imageRect(warning, {.name = "WarningIcon", .anchor = {0, 0.5f}, .position = {44, 0}, .size = {48, 48}},
                 {.sprite = "fuel", .color = {1, 0.75f, 0.2f, 1}, .raycastTarget = false});
