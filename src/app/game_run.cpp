@@ -1,20 +1,26 @@
 #include "app/game_run.h"
 
+#include <chrono>
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 #include <memory>
 
 #include "app/json_line.h"
+#include "app/press_script.h"
 #include "app/settings.h"
 #include "app/store_notice.h"
 #include "platform/ads/house_ads.h"
 #include "platform/audio/null_audio.h"
+#include "platform/ads/scripted_ads.h"
 #include "platform/core/frame_clock.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider_picker.h"
 #include "platform/physics/physics_world.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
+#include "platform/ui/system_language.h"
 #include "platform/ui/ui_router.h"
 #include "platform/web/curl_web_client.h"
 #include "platform/web/web_poller.h"
@@ -30,6 +36,17 @@ namespace {
 
 // A headless run with nothing to end it stops after ten seconds of frames.
 constexpr long kDefaultHeadlessFrames = 600;
+
+// For the benchmarks: one frame's wall time a line, in milliseconds.
+void writeFrameTimes(const std::string& path, const std::vector<float>& ms) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) {
+    logLine("kart", "cannot write the frame times to " + path);
+    return;
+  }
+  for (float v : ms) std::fprintf(f, "%.3f\n", static_cast<double>(v));
+  std::fclose(f);
+}
 
 int sceneIndex(const std::string& name) {
   if (name == "race") return kRaceScene;
@@ -51,6 +68,9 @@ void printSummary(const World& world) {
   opt("health", s.health);
   opt("gasoline", s.gasoline);
   j.add("finished", s.finished);
+  j.add("energy", s.energy).add("money", s.money).add("diamond", s.diamond).add("language", s.language);
+  opt("can_play", s.canPlay);
+  j.add("result", s.result).add("revived", s.revived ? 1 : 0).add("hits", s.hits).add("resolution", s.resolution);
   std::printf("%s\n", j.str().c_str());
   std::fflush(stdout);
 }
@@ -77,9 +97,18 @@ int runGame(const Options& o) {
   WebPoller webPoller(web);
   world.addHooks(&webPoller);
   world.setService<WebClient>(&web);
-  HouseAds ads(world, web, settings.build.serviceUrl);
-  world.setService<AdsService>(&ads);
-  if (!settings.build.adsGameId.empty()) ads.initialize(settings.build.adsGameId, settings.build.adsTestMode);
+  HouseAds houseAds(world, web, settings.build.serviceUrl);
+  ScriptedAds scriptedAds(world);
+  AdsService* ads = &houseAds;
+  if (!o.ads.empty()) {
+    // Scripted outcome: ready at once (unless unavailable), whatever the settings say.
+    scriptedAds.ready = o.ads != "unavailable";
+    scriptedAds.result = o.ads == "skipped" ? AdResult::Skipped : o.ads == "failed" ? AdResult::Failed : AdResult::Finished;
+    scriptedAds.initialize(settings.build.adsGameId, settings.build.adsTestMode);
+    ads = &scriptedAds;
+  }
+  world.setService<AdsService>(ads);
+  if (!settings.build.adsGameId.empty()) ads->initialize(settings.build.adsGameId, settings.build.adsTestMode);
 
   bool headless = o.headless;
   // Headless, sounds still start, finish and loop as they would with a sound card.
@@ -108,16 +137,34 @@ int runGame(const Options& o) {
   // The autopilot ends a headless race run itself; anything else needs a limit.
   bool autopilotRace = o.autopilot && sceneIndex(o.scene) == kRaceScene;
   if (headless && !frames && !o.seconds && !autopilotRace) frames = kDefaultHeadlessFrames;
-  if (o.autopilot) enableAutopilot(world, headless);
+  // A scripted journey goes on after the race; the run's limit ends it.
+  if (o.autopilot) enableAutopilot(world, headless && o.presses.empty(), o.autopilotDry);
+
+  static constexpr const char* kLanguages[8] = {"English", "Russian", "Chinese", "Japanese", "French", "German", "Italian", "Spanish"};
+  if (o.language) world.input().systemLanguage = kLanguages[*o.language];
+  else if (headless) world.input().systemLanguage = systemLanguageFromLocale(std::getenv("LANG") ? std::getenv("LANG") : "");
+  std::unique_ptr<UiRouter> headlessRouter;
+  std::unique_ptr<PressScript> presses;
+  if (!o.presses.empty()) {
+    if (!window) headlessRouter = std::make_unique<UiRouter>(world);
+    presses = std::make_unique<PressScript>(window ? window->router() : *headlessRouter, o.presses);
+    world.addHooks(presses.get());
+  }
 
   world.loadScene(sceneIndex(o.scene));
   world.flushSceneLoad();
+  std::vector<float> frameMs;
   while (!world.quitRequested()) {
     if (frames && static_cast<long>(world.time().frame) >= *frames) break;
     if (o.seconds && static_cast<double>(world.time().unscaledMicros) * 1e-6 >= *o.seconds - 1e-9) break;
+    const auto begin = std::chrono::steady_clock::now();
     world.runFrame(clock->nextFrame());
+    if (!o.frameTimesPath.empty())
+      frameMs.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - begin).count());
   }
+  if (!o.frameTimesPath.empty()) writeFrameTimes(o.frameTimesPath, frameMs);
   if (headless) printSummary(world);
+  if (presses) world.removeHooks(presses.get());
   world.clear();  // while the web client, adverts and store still exist
   return window ? window->exitCode() : 0;
 }

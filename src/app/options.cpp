@@ -42,13 +42,20 @@ std::string usageText() {
          "  --frames N                stop after N frames\n"
          "  --seconds S               stop after S seconds of frame time\n"
          "  --frame-time S            frame time of a headless run, 0.001 to 1 (default 1/60 s)\n"
-         "  --autopilot               a built-in driver drives the race\n"
+         "  --autopilot[=dry]         a built-in driver drives the race (dry: it ignores the canisters)\n"
+         "  --ads finished|skipped|failed|unavailable\n"
+         "                            adverts end this way, scripted (default: the house adverts)\n"
          "  --store PATH              saved-data file (default: $KART_STORE or the user's data directory)\n"
          "  --service URL             address of the game's web service (default: settings file)\n"
          "  --fullscreen              open the window full screen\n"
          "  --size WxH                window and screenshot size in pixels (default 1280x720)\n"
          "  --screenshot PATH         write a PNG of frame --at-frame N and exit\n"
          "  --at-frame N              the frame to capture (default 1)\n"
+         "  --frame-times PATH        write each frame's wall time in milliseconds to PATH at exit\n"
+         "  --press NAME[@SECONDS]    press the on-screen button NAME once it shows, at SECONDS of run\n"
+         "                            time or later (default 0); repeatable, done in the order given\n"
+         "  --language N              system language of a first run: 0 English, 1 Russian, 2 Chinese,\n"
+         "                            3 Japanese, 4 French, 5 German, 6 Italian, 7 Spanish (default: LANG)\n"
          "  --help                    this text\n"
          "\n"
          "A headless run ends by printing one JSON line that summarises it.\n";
@@ -77,8 +84,15 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--headless") {
       o.headless = true;
-    } else if (a == "--autopilot") {
+    } else if (a == "--autopilot" || a == "--autopilot=dry") {
       o.autopilot = true;
+      o.autopilotDry = a == "--autopilot=dry";
+    } else if (a == "--ads") {
+      if (need(i, a, v)) {
+        if (v != "finished" && v != "skipped" && v != "failed" && v != "unavailable")
+          r.error = "--ads must be finished, skipped, failed or unavailable";
+        else o.ads = v;
+      }
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--size") {
@@ -110,8 +124,23 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (need(i, a, v)) o.storePath = v;
     } else if (a == "--service") {
       if (need(i, a, v)) o.serviceUrl = v;
+    } else if (a == "--press") {
+      if (need(i, a, v)) {
+        Options::Press p;
+        const auto at = v.rfind('@');
+        p.name = v.substr(0, at);
+        if (p.name.empty() || (at != std::string::npos && (!parseDouble(v.substr(at + 1), p.at) || p.at < 0)))
+          r.error = "--press needs NAME or NAME@SECONDS";
+        else o.presses.push_back(p);
+      }
+    } else if (a == "--language") {
+      long n;
+      if (need(i, a, v) && (!parseLong(v, n) || n < 0 || n > 7)) r.error = "--language needs a language index 0-7";
+      else if (r.error.empty()) o.language = static_cast<int>(n);
     } else if (a == "--screenshot") {
       if (need(i, a, v)) o.screenshotPath = v;
+    } else if (a == "--frame-times") {
+      if (need(i, a, v)) o.frameTimesPath = v;
     } else {
       r.error = "unknown option: " + a;
     }

@@ -15,13 +15,24 @@ struct Options {
   std::string storePath;
   std::string serviceUrl;
   bool autopilot = false;
+  bool autopilotDry = false;  // --autopilot=dry: the same driver, but it leaves the canisters alone
+  std::string ads;            // scripted advert outcome: finished, skipped, failed, unavailable
   bool fullscreen = false;
   // Window (and so screenshot) size in pixels; 0 = the default window size.
   int width = 0;
   int height = 0;
   std::string screenshotPath;
   long screenshotFrame = 1;
+  std::string frameTimesPath;  // non-empty: each frame's wall time in ms, one a line, written at exit
   double frameSeconds = 1.0 / 60.0;  // frame time of the fixed clock in headless runs
+  // --press NAME[@SECONDS]: press the on-screen button NAME once it is shown, at SECONDS of run
+  // time or later.
+  struct Press {
+    std::string name;
+    double at = 0;
+  };
+  std::vector<Press> presses;
+  std::optional<int> language;  // --language N: the system language of a first run, 0-7
   // `kart store ...`: the words after "store".
   bool storeCommand = false;
   std::vector<std::string> storeArgs;

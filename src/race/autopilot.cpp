@@ -5,6 +5,7 @@
 
 #include "platform/core/world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/ui/ui_elements.h"
 #include "race/drive_control_names.h"
 #include "race/kart_controller.h"
 #include "race/race_state.h"
@@ -50,6 +51,20 @@ void Autopilot::findRace() {
     const float turn = std::acos(std::clamp(glm::dot(glm::normalize(in), glm::normalize(out)), -1.0f, 1.0f));
     curvature_[i] = turn / std::max(0.5f * (glm::length(in) + glm::length(out)), 1e-3f);
   }
+}
+
+bool Autopilot::raceOver(float dt) {
+  // The race scene's names: the offer panel with its watch button, and the results panel.
+  if (world().find("PanelResults")) return true;
+  SceneObject* offer = world().find("PanelVideo");
+  if (!offer) return true;
+  offerShownSeconds_ += dt;
+  if (!offerTaken_ && offerShownSeconds_ >= offerSeconds) {
+    offerTaken_ = true;
+    if (SceneObject* watch = offer->findChild("Watch"))
+      if (auto* button = watch->getComponent<UiButton>()) button->click();
+  }
+  return false;
 }
 
 std::size_t Autopilot::nearestPathIndex(Vec3 position) {
@@ -114,10 +129,13 @@ void Autopilot::update() {
   if (!race) return;  // not a race scene
   if (race->isWin) {
     apply({});
+    if (!raceOver(static_cast<float>(world().time().unscaledDeltaTime))) return;
     overSeconds_ += static_cast<float>(world().time().unscaledDeltaTime);
     if (quitWhenOver && overSeconds_ >= 1) world().requestQuit();
     return;
   }
+  offerTaken_ = false;
+  offerShownSeconds_ = 0;
   const auto dt = static_cast<float>(world().time().deltaTime);
   if (dt <= 0 || !controller_->isTimerCan) return;  // paused, or before the start signal
   drive(dt);
@@ -136,7 +154,7 @@ void Autopilot::drive(float dt) {
   const float lookAhead = std::clamp(6 + 0.5f * speed, 8.0f, 24.0f);
   Vec3 target = path[(pathIndex_ + static_cast<std::size_t>(lookAhead / spacing)) % n];
 
-  if (controller_->gasoline < lowGasoline) {
+  if (!dry && controller_->gasoline < lowGasoline) {
     if (SceneObject* can = world().find("Gasoline")) {
       const Vec3 to = flat(can->transform().position() - pos);
       const float d = glm::length(to);

@@ -2,6 +2,7 @@
 // The built-in driver for demos, tests and benchmarks. It drives only as a finger would: by
 // pressing and releasing the on-screen pedals and steering arrows. It follows the course's centre line toward the next checkpoint, lifts and brakes
 // before bends, backs out when stuck, and turns off to a canister when the tank runs low.
+// When the race is lost and the revive offer shows, it presses the offer's watch button.
 #include <array>
 #include <vector>
 
@@ -21,6 +22,10 @@ class Autopilot : public Component {
   std::vector<Vec3> path;
   // Ask the world to quit one second (of real frame time) after the race is over.
   bool quitWhenOver = true;
+  // Drives the same line but never turns off to a canister: the tank runs empty.
+  bool dry = false;
+  // While the revive offer is up the driver takes it, after this long, by pressing its button.
+  float offerSeconds = 0.5f;
   float lowGasoline = 0.8f;    // below this a canister ahead becomes the target
   float canisterReach = 90;    // units: how far ahead a canister is worth turning for
   float lateralGrip = 9;       // m/s² the driver dares in a bend
@@ -32,6 +37,8 @@ class Autopilot : public Component {
  private:
   enum Control { Forward, Reverse, Right, Left, kControls };
   void findRace();
+  // The race is lost: take the revive offer while it shows; true once the race is over for good.
+  bool raceOver(float dt);
   void drive(float dt);
   void set(Control c, bool down);
   void apply(std::array<bool, kControls> wanted);
@@ -48,6 +55,8 @@ class Autopilot : public Component {
   float stuckSeconds_ = 0;
   float reverseSeconds_ = 0;
   float overSeconds_ = 0;
+  float offerShownSeconds_ = 0;
+  bool offerTaken_ = false;
 };
 
 }  // namespace kart

@@ -30,6 +30,8 @@ class RaceState : public Component {
 
   bool isInverted = false;  // written every frame by the follow camera
 
+  std::int32_t hits = 0;  // shell hits taken this race
+
   void awake() override;
   void onDestroy() override;
 

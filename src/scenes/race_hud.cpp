@@ -163,18 +163,18 @@ void buildHud(SceneBuild& build, RaceParts& parts) {
   ui::image(hint, {.sprite = "arrow_up", .color = {1, 1, 1, 0}, .raycastTarget = false});
   hint.addComponent<CheckpointHint>().kart = parts.body;
 
-  // Above the race screen: the dimmed background, then the panels, then the pause button.
-  SceneObject& bg = ui::fill(canvas, "BG");
+  // The HUD buttons of the race set-up (race_level.cpp) go on this layer, under the panels.
+  parts.canvas = &canvas;
+  parts.levelHud = &ui::fill(canvas, "LevelHud");
+
+  // Above the race screen: the dimmed background, then the pause panel, then the pause button.
+  // The results and the revive offer are on the panels' canvas above (race_panels.cpp).
+  SceneObject& bg = ui::fill(canvas, "PanelBG");
   ui::image(bg, {.sprite = "white", .color = {0, 0, 0, 0.5f}});
   bg.setActive(false);
   kc.bg = &bg;
   SceneObject& pausePanel = panel(canvas, "PanelPause", "PAUSED");
   kc.panelPause = &pausePanel;
-  // In the places of the revive offer and the results panel.
-  kc.panelVideo = &panel(canvas, "PanelVideo", "CONTINUE?");
-  SceneObject& results = panel(canvas, "PanelResults", "RESULTS");
-  kc.panelResults = &results;
-  parts.panelResults = &results;
 
   ui::imageRect(canvas, {.name = "PausePlate", .anchor = {1, 1}, .position = {-60, -45}, .size = {84, 84}},
                 {.sprite = "circle", .color = kPlate, .raycastTarget = false});
@@ -185,9 +185,9 @@ void buildHud(SceneBuild& build, RaceParts& parts) {
   ui::button(pause, {.onClick = [kart] {
                        if (KartController* k = kart.get()) k->Pause();
                      }});
+  parts.pauseButton = &pause;
 
   // The rest of the wiring between the kart, the course and the screen.
-  kc.panelResults = &results;
   kc.Gasoline = {parts.canisters[0], parts.canisters[1]};
   parts.health->healthBar = parts.healthBar;
   parts.health->healthBarBG = parts.healthBarBG;
@@ -196,7 +196,6 @@ void buildHud(SceneBuild& build, RaceParts& parts) {
   CheckpointsController& cc = *parts.checkpointsController;
   cc.kart = parts.kart;
   cc.markerTemplate = checkpointMarker();
-  cc.panelResults = &results;
   cc.coins = coinSet();
   cc.coinAnim = parts.coinAnim;
   cc.checkpoint = parts.checkpointSound;

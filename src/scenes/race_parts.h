@@ -17,6 +17,7 @@ class KartController;
 class CheckpointsController;
 class HealthController;
 class RigidBody;
+class StartCameraLevel;
 
 struct RaceParts {
   // Course and pick-ups.
@@ -41,7 +42,17 @@ struct RaceParts {
   UiText* lapText = nullptr;
   UiText* lastLapBanner = nullptr;
   SceneObject* coinAnim = nullptr;
+  SceneObject* canvas = nullptr;     // "Canvas", the race screen
+  SceneObject* levelHud = nullptr;   // the HUD buttons' layer, under the panels' background
+  SceneObject* pauseButton = nullptr;  // "pause"
+
+  // Set-up, HUD buttons and panels (race_level.cpp, race_panels.cpp).
+  SceneObject* panelCanvas = nullptr;  // above the race screen: countdown, offer, results
+  StartCameraLevel* level = nullptr;
+  UiButton* forceFieldButton = nullptr;
+  SceneObject* forceField = nullptr;  // the force-field object; activated by its button
   SceneObject* panelResults = nullptr;
+  SceneObject* panelVideo = nullptr;
 };
 
 }  // namespace kart

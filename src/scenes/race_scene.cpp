@@ -8,6 +8,7 @@
 #include "scenes/race_course.h"
 #include "scenes/race_hud.h"
 #include "scenes/race_kart.h"
+#include "scenes/race_level.h"
 #include "scenes/race_parts.h"
 #include "scenes/race_track.h"
 
@@ -27,13 +28,20 @@ SceneRecipe raceSceneRecipe() {
   recipe.stages.push_back([parts](SceneBuild& b) { race_scene::buildCourse(b, *parts); });
   recipe.stages.push_back([parts](SceneBuild& b) { race_scene::buildKart(b, *parts); });
   recipe.stages.push_back([parts](SceneBuild& b) { race_scene::buildHud(b, *parts); });
+  recipe.stages.push_back([parts](SceneBuild& b) {
+    race_scene::buildLevel(b, *parts);
+    race_scene::buildPanels(b, *parts);
+  });
+  // Keep last: it binds what every earlier stage built.
+  recipe.stages.push_back([parts](SceneBuild&) { race_scene::wireLevel(*parts); });
   return recipe;
 }
 
-void enableAutopilot(World& world, bool quitWhenOver) {
+void enableAutopilot(World& world, bool quitWhenOver, bool dry) {
   for (std::size_t i = 0; i < world.rootCount(); ++i)
     if (auto* pilot = world.root(i).getComponent<Autopilot>()) {
       pilot->quitWhenOver = quitWhenOver;
+      pilot->dry = dry;
       return;
     }
   // Kept across scene loads: it drives whenever a race scene with a kart is running.
@@ -41,6 +49,7 @@ void enableAutopilot(World& world, bool quitWhenOver) {
   auto& pilot = root->addComponent<Autopilot>();
   pilot.path = race_track::centreLine().points();
   pilot.quitWhenOver = quitWhenOver;
+  pilot.dry = dry;
   world.keepAcrossLoads(world.add(std::move(root)));
 }
 

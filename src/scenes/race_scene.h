@@ -11,7 +11,8 @@ SceneRecipe raceSceneRecipe();
 
 // Lets the built-in driver race: it drives the kart of every race scene running in this world,
 // now or later. With quitWhenOver the world is asked to quit once the race is over (finished,
-// or ended early), so that a headless run ends with the race.
-void enableAutopilot(World& world, bool quitWhenOver = true);
+// or ended early for good), so that a headless run ends with the race. A dry driver ignores the
+// canisters, so that its tank runs empty and the race is lost.
+void enableAutopilot(World& world, bool quitWhenOver = true, bool dry = false);
 
 }  // namespace kart

@@ -17,6 +17,16 @@ struct RunSummary {
   std::optional<double> health;
   std::optional<double> gasoline;
   bool finished = false;
+  // The saved balances and language, and whether the menu would start a race now (menu only).
+  int energy = 0;
+  int money = 0;
+  int diamond = 0;
+  int language = 0;
+  std::optional<bool> canPlay;
+  std::string result = "running";  // "finished", "lost" (the race is over without the finish) or "running"
+  bool revived = false;            // a watched video put the kart back into this race
+  int hits = 0;                    // shell hits taken
+  double resolution = 1;           // render size over screen size at the end
 };
 
 RunSummary summarizeRun(const World& world);

@@ -136,7 +136,7 @@ TEST_F(RaceSceneLookups, TheKartIsWiredToItsWheelsScreenAndCourse) {
   EXPECT_TRUE(kc.panelVideo && kc.panelResults && kc.bg && kc.gas && kc.panelPause);
   EXPECT_FALSE(kc.panelVideo->activeSelf() || kc.panelResults->activeSelf() || kc.bg->activeSelf() ||
                kc.gas->activeSelf() || kc.panelPause->activeSelf());
-  EXPECT_EQ(kc.bg->name(), "BG");
+  EXPECT_EQ(kc.bg->name(), "PanelBG");
   EXPECT_TRUE(kc.kart && kc.kart->getComponent<MeshRenderer>());
   EXPECT_TRUE(kc.rudder && kc.rudder->getComponent<MeshRenderer>());
   EXPECT_TRUE(kc.backNumber);

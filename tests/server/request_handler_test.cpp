@@ -45,16 +45,18 @@ TEST_F(RequestHandlerTest, StoresAReportAndAnswersSent) {
   EXPECT_EQ(rows[0].receivedAt, kNow);
 }
 
-TEST_F(RequestHandlerTest, AnswersAHouseAdvert) {
-  const auto response = post("advert=rewardedVideo");
-  ASSERT_EQ(response.status, 200);
-  EXPECT_EQ(response.contentType, "application/x-www-form-urlencoded");
-  auto form = FormBody::parse(response.body);
-  ASSERT_TRUE(form.ok());
-  ASSERT_NE(form.value().find("title"), nullptr);
-  EXPECT_FALSE(form.value().find("title")->empty());
-  ASSERT_NE(form.value().find("seconds"), nullptr);
-  EXPECT_GT(std::stoi(*form.value().find("seconds")), 0);
+TEST_F(RequestHandlerTest, AnswersAHouseAdvertForEachPlacementTheGameShows) {
+  for (const char* placement : {"video", "rewardedVideo"}) {
+    const auto response = post(std::string("advert=") + placement);
+    ASSERT_EQ(response.status, 200) << placement;
+    EXPECT_EQ(response.contentType, "application/x-www-form-urlencoded");
+    auto form = FormBody::parse(response.body);
+    ASSERT_TRUE(form.ok());
+    ASSERT_NE(form.value().find("title"), nullptr);
+    EXPECT_FALSE(form.value().find("title")->empty());
+    ASSERT_NE(form.value().find("seconds"), nullptr);
+    EXPECT_GT(std::stoi(*form.value().find("seconds")), 0);
+  }
   EXPECT_EQ(post("advert=noSuchPlacement").status, 404);
 }
 

@@ -2,9 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 #include "platform/core/log.h"
-#include "platform/ui/ui_elements.h"
+#include "platform/ui/ui_builder.h"
 #include "platform/ui/ui_rect.h"
 
 namespace kart {
@@ -13,36 +14,16 @@ namespace {
 
 constexpr int kLongestAdvertSeconds = 120;
 
-UiRect& rect(SceneObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 position, Vec2 size) {
-  auto& r = o.addComponent<UiRect>();
-  r.anchorMin = anchorMin;
-  r.anchorMax = anchorMax;
-  r.anchoredPosition = position;
-  r.sizeDelta = size;
-  return r;
+// A line of text centred on its anchor, wide enough for a title.
+UiText& label(SceneObject& parent, const char* name, const std::string& text, Vec2 anchor, Vec2 position, float size) {
+  return ui::textRect(parent, {.name = name, .anchor = anchor, .position = position, .size = {900, size * 1.6f}},
+                      {.text = text, .size = size});
 }
 
-UiText& label(SceneObject& parent, const char* name, const std::string& text, Vec2 anchor, Vec2 position,
-              float size) {
-  SceneObject& o = parent.createChild(name);
-  rect(o, anchor, anchor, position, {900, size * 1.6f});
-  auto& t = o.addComponent<UiText>();
-  t.text = text;
-  t.fontSize = size;
-  return t;
-}
-
-SceneObject& button(SceneObject& parent, const char* name, const char* text, Vec2 anchor, Vec2 position) {
-  SceneObject& o = parent.createChild(name);
-  rect(o, anchor, anchor, position, {220, 80});
-  auto& img = o.addComponent<UiImage>();
-  img.sprite.name = "button";
-  img.color = {0.2f, 0.2f, 0.25f, 1};
-  o.addComponent<UiButton>();
-  SceneObject& caption = o.createChild("Text");
-  rect(caption, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  caption.addComponent<UiText>().text = text;
-  return o;
+UiButton& button(SceneObject& parent, const char* name, const char* caption, std::function<void()> onClick) {
+  return ui::buttonRect(parent, {.name = name, .anchor = {1, 1}, .position = {-140, -60}, .size = {220, 80}},
+                        {.sprite = "button", .color = {0.2f, 0.2f, 0.25f, 1}},
+                        {.caption = caption, .onClick = std::move(onClick)});
 }
 
 }  // namespace
@@ -65,7 +46,8 @@ void HouseAds::initialize(const std::string& gameId, bool testMode) {
   }
   initialized_ = true;
   testMode_ = testMode;
-  request("rewardedVideo");
+  // Fetched ahead, so that the first offer of a race has its advert ready.
+  for (const char* placement : {"video", "rewardedVideo"}) request(placement);
 }
 
 void HouseAds::request(const std::string& placement) {
@@ -98,18 +80,13 @@ void HouseAds::show(const std::string& placement, OnFinish onFinish) {
 void HouseAds::buildOverlay(const Advert& ad) {
   auto root = std::make_unique<SceneObject>(kOverlayName);
   root->addComponent<Canvas>().sortOrder = 1000;  // above every scene canvas
-  SceneObject& backdrop = root->createChild("AdvertBackdrop");
-  rect(backdrop, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   // Covers the whole screen and catches every press meant for the game.
-  backdrop.addComponent<UiImage>().color = {0.05f, 0.05f, 0.08f, 1};
+  ui::image(ui::fill(*root, "AdvertBackdrop"), {.color = {0.05f, 0.05f, 0.08f, 1}});
   label(*root, "AdvertTitle", ad.title, {0.5f, 0.6f}, {0, 0}, 56);
   label(*root, kCountdownName, std::to_string(ad.seconds), {0.5f, 0.45f}, {0, 0}, 40);
   if (testMode_) label(*root, kTestLabelName, "TEST", {0, 1}, {120, -50}, 36).color = {1, 0.8f, 0.1f, 1};
-  SceneObject& skip = button(*root, kSkipName, "Skip", {1, 1}, {-140, -60});
-  skip.getComponent<UiButton>()->onClick.push_back([this] { close(AdResult::Skipped); });
-  SceneObject& closeButton = button(*root, kCloseName, "Close", {1, 1}, {-140, -60});
-  closeButton.getComponent<UiButton>()->onClick.push_back([this] { close(AdResult::Finished); });
-  closeButton.setActive(false);
+  button(*root, kSkipName, "Skip", [this] { close(AdResult::Skipped); });
+  button(*root, kCloseName, "Close", [this] { close(AdResult::Finished); }).object().setActive(false);
   SceneObject& added = world().add(std::move(root));
   world().keepAcrossLoads(added);
   overlay_ = Ref<SceneObject>(&added);

@@ -42,7 +42,8 @@ RoutineId Component::startRoutine(Routine routine) {
     return 0;
   }
   if (!object_->activeInHierarchy()) {
-    // As on mainstream platforms: an inactive object cannot run routines.
+    // Deactivating stops an object's routines, so one started while inactive would never be
+    // stopped by the object's own life cycle; refuse it instead.
     logLine(object_->name(), "a routine was started on an inactive object; ignored");
     return 0;
   }

@@ -1,11 +1,27 @@
 #pragma once
 #include <string_view>
 
+// Two levels of error handling in the engine and the game:
+//  - Bad data (a saved value out of range, an object a scene lacks, a failed request or file):
+//    log it with logLine, naming the component or service, and return a safe value, so that the
+//    game keeps running. The player sees a popup where it matters.
+//  - Programmer errors (a broken invariant, a call the contract forbids): KART_ASSERT(cond, msg).
+//    A failed assert logs the condition, the message and where it is, then aborts in debug builds
+//    and in test runs (KART_TEST set in the environment), so that the fault is found at its
+//    cause; a release build of the game logs and carries on.
+#define KART_ASSERT(cond, msg)                                                   \
+  do {                                                                           \
+    if (!(cond)) ::kart::assertFailed(#cond, (msg), __FILE__, __LINE__);         \
+  } while (false)
+
 namespace kart {
 
 // One diagnostic line on stderr, prefixed with its source ("store", "ads", a component's name).
 void logLine(std::string_view source, std::string_view message);
 // Turns logging off (benchmarks) or back on.
 void setLogEnabled(bool on);
+
+// Called by KART_ASSERT; logs even while logging is off.
+[[gnu::cold]] void assertFailed(const char* condition, std::string_view message, const char* file, int line);
 
 }  // namespace kart

@@ -1,6 +1,6 @@
 #pragma once
 // Math types of the engine. Conventions: y is up, +z is an object's forward, +x its right
-// (the left-handed frame of mainstream game platforms). A positive rotation about +y turns
+// (a left-handed frame: the game's positions, rotations and track data are written in it). A positive rotation about +y turns
 // forward toward right, as seen from above. Angles at the component level are in degrees.
 
 #define GLM_FORCE_XYZW_ONLY

@@ -7,6 +7,10 @@ SceneObject& SceneBuild::root(std::string name) {
   return *roots_.back();
 }
 
+void SceneBuild::forEachObject(const std::function<void(SceneObject&)>& fn) const {
+  for (const auto& r : roots_) r->forEachInTree(fn);
+}
+
 void SceneRegistry::add(int buildIndex, SceneRecipe recipe) { scenes_[buildIndex] = std::move(recipe); }
 
 const SceneRecipe* SceneRegistry::find(int buildIndex) const {

@@ -17,6 +17,8 @@ class SceneBuild {
   SceneBuild(World& world, std::vector<std::unique_ptr<SceneObject>>& roots) : world_(world), roots_(roots) {}
   // A new root object of the scene being built; it comes alive when the scene is activated.
   SceneObject& root(std::string name);
+  // Calls fn for every object built so far in this scene, roots in order, parents first.
+  void forEachObject(const std::function<void(SceneObject&)>& fn) const;
   World& world() const { return world_; }
 
  private:

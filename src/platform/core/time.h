@@ -6,8 +6,13 @@ namespace kart {
 // Frame and game time of the world. Game time advances by the scaled frame time and is kept in
 // integer microseconds so that sums of waits are exact.
 struct Time {
-  static constexpr std::int64_t kPhysicsStepMicros = 20000;  // 50 steps per second
-  static constexpr double kPhysicsStep = 0.02;
+  static constexpr int kPhysicsStepsPerSecond = 50;  // of scaled time
+  static constexpr int kPhysicsStepsPerMinute = 60 * kPhysicsStepsPerSecond;
+  static constexpr std::int64_t kPhysicsStepMicros = 1000000 / kPhysicsStepsPerSecond;
+  static constexpr double kPhysicsStep = 1.0 / kPhysicsStepsPerSecond;  // seconds
+  // A frame that stalls (a debugger, a slow load) runs at most this many steps; the rest of its
+  // time is dropped from physics, so the simulation never runs seconds at once to catch up.
+  static constexpr int kMaxPhysicsStepsPerFrame = 25;
 
   double deltaTime = 0;          // scaled seconds of the current frame (0 while time scale is 0)
   double unscaledDeltaTime = 0;  // seconds of the current frame

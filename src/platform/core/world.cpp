@@ -9,8 +9,6 @@
 namespace kart {
 
 namespace {
-// A frame that stalls (a debugger, a slow load) must not run seconds of physics at once.
-constexpr int kMaxPhysicsStepsPerFrame = 25;
 }  // namespace
 
 World::World() = default;
@@ -61,7 +59,7 @@ void World::runFrame(double unscaledSeconds) {
   int steps = 0;
   while (time_.accumulatorMicros >= Time::kPhysicsStepMicros) {
     time_.accumulatorMicros -= Time::kPhysicsStepMicros;
-    if (++steps > kMaxPhysicsStepsPerFrame) continue;
+    if (++steps > Time::kMaxPhysicsStepsPerFrame) continue;
     physicsStep();
   }
 

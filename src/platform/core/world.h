@@ -4,22 +4,27 @@
 // Calling order of one frame (runFrame):
 //   1. Time: unscaled frame time is added; scaled time (x timeScale) is added to game time and to
 //      the physics accumulator.
-//   2. Physics steps that are due, 0.02 s of scaled time each. Per step: fixedUpdate() of every
-//      active component, then each FrameHooks::physicsStep (world step, then the step's trigger
-//      enter/exit and collision events, delivered after the step, never from inside the engine).
-//      Time scale 0 runs no step.
-//   3. Events: FrameHooks::processEvents (input, UI and pointer routing, web polls).
-//   4. start() of every active component that has not had it yet (also those created in 2-3).
-//   5. update() of every active, enabled, started component, in creation order.
-//   6. Timed routines whose wait has ended resume, in the order they were started.
-//   7. lateUpdate().
-//   8. FrameHooks::draw.
-//   9. End of frame: queued removals take effect (onDisable, onDestroy, routines destroyed),
+//   2. Start pass: start() of every active component created since the last frame's step 5
+//      (at the end of the last frame, by a scene load, or between frames), so that a component's
+//      start() always comes before its first fixedUpdate().
+//   3. Physics steps that are due, Time::kPhysicsStep (0.02 s) of scaled time each, at most
+//      Time::kMaxPhysicsStepsPerFrame (25) per frame: after a stall the time beyond the cap is
+//      dropped, not caught up. Per step: fixedUpdate() of every active component, then each
+//      FrameHooks::physicsStep (world step, then the step's trigger enter/exit and collision
+//      events, delivered after the step, never from inside the engine; contacts that a line
+//      test ends wait for the next step). Time scale 0 runs no step.
+//   4. Events: FrameHooks::processEvents (input, UI and pointer routing, web polls).
+//   5. start() of every active component that has not had it yet (also those created in 3-4).
+//   6. update() of every active, enabled, started component, in creation order.
+//   7. Timed routines whose wait has ended resume, in the order they were started.
+//   8. lateUpdate().
+//   9. FrameHooks::draw.
+//  10. End of frame: queued removals take effect (onDisable, onDestroy, routines destroyed),
 //      then a pending scene load is carried out or an asynchronous one advances by one stage.
 //
 // Creation: handing an object tree to the world (scene build, instantiate, createChild on a live
 // object) runs awake() and, if the object is active, onEnable() of each component at once,
-// parents first. start() follows in step 4 of the same or the next frame, before update().
+// parents first. start() follows in step 2 or 5 of the same or the next frame, before update().
 // Contacts and pointer events go to the components of active objects that are not queued for
 // removal. Changes to the tree made from callbacks are safe: removal is queued; objects created
 // during a loop join the loops from the next pass.

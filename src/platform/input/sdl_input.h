@@ -16,7 +16,8 @@ class UiRouter;
 
 class SdlInput {
  public:
-  // "Mouse X" per window pixel moved, as mainstream platforms scale it.
+  // "Mouse X" per window pixel moved: one unit per ten pixels; components that turn things by
+  // dragging are tuned in this unit.
   static constexpr float kMouseXPerPixel = 0.1f;
 
   SdlInput(World& world, UiRouter& router, DriveControlTable driveControls);

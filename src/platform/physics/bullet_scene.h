@@ -91,6 +91,7 @@ class BulletScene {
   // Colliders enabled since the last step: usually configured right after addComponent, so a
   // line test looks at them again before trusting their first shape.
   std::vector<ColliderSlot*> fresh_;
+  std::vector<Outgoing> deferred_;  // contacts ended outside a step, sent after the next one
   std::uint64_t nextId_ = 1;
   bool aabbsStale_ = false;
 };

@@ -11,7 +11,9 @@
 namespace kart::physics_detail {
 
 void BulletScene::step(btScalar dt) {
-  std::vector<Outgoing> out;
+  // Contacts ended by a line test's refresh go out with this step's, after the world step.
+  std::vector<Outgoing> out = std::move(deferred_);
+  deferred_.clear();
   refreshColliders(out);
   prepareBodies(dt);
   dynamics_->stepSimulation(dt, 0, dt);
@@ -225,10 +227,9 @@ bool BulletScene::linecast(Vec3 from, Vec3 to, LineHit& hit, LineQuery query) {
   if (!fresh_.empty()) {
     std::vector<ColliderSlot*> fresh = std::move(fresh_);
     fresh_.clear();
-    std::vector<Outgoing> out;
+    // Game code is calling: what the refresh ends waits for the next step (world.h).
     for (ColliderSlot* s : fresh)
-      if (refreshCollider(*s, out)) rebuildBody(*s->body);
-    send(out);
+      if (refreshCollider(*s, deferred_)) rebuildBody(*s->body);
   }
   if (aabbsStale_) {
     dynamics_->updateAabbs();

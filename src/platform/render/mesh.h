@@ -14,6 +14,7 @@ struct Mesh {
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;
   std::vector<Vec2> uvs;
+  std::vector<Color> colors;           // per vertex, multiplied into the material; empty = white
   std::vector<std::uint32_t> indices;  // three per triangle
 };
 using MeshPtr = std::shared_ptr<const Mesh>;

@@ -5,11 +5,16 @@
 namespace kart {
 
 void UiSlider::setValue(float v) {
-  v = std::clamp(v, 0.0f, 1.0f);
+  v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
   if (v == value_) return;
   value_ = v;
   auto handlers = onValueChanged;
   for (auto& h : handlers) h(v);
+}
+
+float UiSlider::normalizedValue() const {
+  float span = maxValue - minValue;
+  return span == 0 ? 0.0f : std::clamp((value_ - minValue) / span, 0.0f, 1.0f);
 }
 
 void UiToggle::setIsOn(bool on) {

@@ -54,9 +54,15 @@ class UiButton : public Component {
 
 class UiSlider : public Component {
  public:
+  // The range of the value; the bar shows where the value lies in it.
+  float minValue = 0;
+  float maxValue = 1;
   float value() const { return value_; }
-  // Clamps to 0..1 and calls onValueChanged when the value changes.
+  // Clamps to the range and calls onValueChanged when the value changes.
   void setValue(float v);
+  // The value's place in the range, 0..1 (0 for an empty range).
+  float normalizedValue() const;
+  void setNormalizedValue(float f) { setValue(minValue + f * (maxValue - minValue)); }
   std::vector<std::function<void(float)>> onValueChanged;
 
  private:

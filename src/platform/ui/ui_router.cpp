@@ -1,5 +1,8 @@
 #include "platform/ui/ui_router.h"
 
+#include <algorithm>
+
+#include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_rect.h"
@@ -155,7 +158,7 @@ void UiRouter::updateSlider(SceneObject& target, Vec2 position) {
   const UiNode& n = layout_.nodes()[static_cast<std::size_t>(i)];
   float width = n.max.x - n.min.x;
   if (width <= 0) return;
-  s->setValue((UiLayout::toLocal(n, position).x - n.min.x) / width);
+  s->setNormalizedValue(std::clamp((UiLayout::toLocal(n, position).x - n.min.x) / width, 0.0f, 1.0f));
 }
 
 }  // namespace kart

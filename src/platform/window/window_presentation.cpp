@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/audio/null_audio.h"
 #include "platform/audio/openal_audio.h"
+#include "platform/core/log.h"
 #include "platform/input/sdl_input.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/ui/ui_router.h"
@@ -103,7 +103,7 @@ std::unique_ptr<WindowPresentation> WindowPresentation::open(World& world, const
                                                              WindowFailure* failure) {
   auto fail = [&](WindowFailure f, const std::string& why) {
     if (failure) *failure = f;
-    std::fprintf(stderr, "kart: %s\n", why.c_str());
+    logLine("window", why);
     SDL_Quit();
     return nullptr;
   };
@@ -154,7 +154,7 @@ std::unique_ptr<WindowPresentation> WindowPresentation::open(World& world, const
   // A screenshot has no use for sound: it never opens a device, and so never talks about one.
   if (!screenshot) {
     m.audio = OpenAlAudio::open();
-    if (!m.audio) std::fprintf(stderr, "kart: no sound device; playing silently\n");
+    if (!m.audio) logLine("audio", "no sound device; playing silently");
   }
   if (!m.audio) m.audio = std::make_unique<NullAudio>();
   m.device = std::make_unique<SdlDevice>();

@@ -96,6 +96,16 @@ TEST_F(FrameLoopTest, PhysicsRunsFiftyStepsPerSecondOfScaledTime) {
   }
 }
 
+TEST_F(FrameLoopTest, AStalledFrameRunsAtMostTheCapAndDropsTheRest) {
+  World w;
+  w.runFrame(0.6);  // 30 steps due
+  EXPECT_EQ(w.time().physicsSteps, static_cast<std::uint64_t>(Time::kMaxPhysicsStepsPerFrame));
+  w.runFrame(0.02);
+  EXPECT_EQ(w.time().physicsSteps, static_cast<std::uint64_t>(Time::kMaxPhysicsStepsPerFrame) + 1)
+      << "the dropped steps are not caught up later";
+  EXPECT_EQ(w.time().gameMicros, 620000) << "game time itself is not capped";
+}
+
 TEST_F(FrameLoopTest, TimeScaleZeroStopsStepsAndTimedWaitsButNotFrameWaits) {
   struct Waiter : Component {
     int timed = 0, frames = 0, steps = 0;

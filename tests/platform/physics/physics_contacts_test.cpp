@@ -82,6 +82,19 @@ TEST(PhysicsContacts, DisablingTheTriggerEndsTheContactAndEnablingStartsItAgain)
   EXPECT_EQ(p.atKart->events, (Events{"exit:Gate", "enter:Gate"}));
 }
 
+TEST(PhysicsContacts, ALineTestReportsNothingAndChangesAreReportedAfterTheNextStep) {
+  ParkedInGate p;
+  p.gate->getComponent<Collider>()->isTrigger = false;  // the gate turns solid
+  p.box("Late", {0, 1, 10}, {6, 2, 1}, true);  // a new trigger over the kart
+  LineHit hit;
+  EXPECT_TRUE(p.physics->linecast({0, 5, 10}, {0, -5, 10}, hit));
+  EXPECT_TRUE(p.atKart->events.empty()) << "nothing from inside a line test";
+  EXPECT_TRUE(p.atGate->events.empty());
+  p.steps(1);
+  EXPECT_EQ(p.atKart->count("exit:Gate"), 1);
+  EXPECT_EQ(p.atKart->count("enter:Late"), 1);
+}
+
 TEST(PhysicsContacts, RemovingEitherSideReportsTheExitToTheOther) {
   {
     ParkedInGate p;

@@ -6,8 +6,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/render/primitives.h"
 #include "platform/render/render_components.h"
-#include "platform/ui/ui_elements.h"
-#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_builder.h"
 
 namespace kart {
 
@@ -22,30 +21,6 @@ SceneObject& meshObject(SceneObject& parent, const std::string& name, MeshPtr me
   r.material.mainTexture = texture;
   r.material.color = color;
   return o;
-}
-
-UiRect& rect(SceneObject& o, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
-  auto& r = o.addComponent<UiRect>();
-  r.anchorMin = r.anchorMax = anchor;
-  r.pivot = pivot;
-  r.anchoredPosition = position;
-  r.sizeDelta = size;
-  return r;
-}
-
-UiImage& image(SceneObject& o, const std::string& sprite, Color c) {
-  auto& i = o.addComponent<UiImage>();
-  i.sprite.name = sprite;
-  i.color = c;
-  return i;
-}
-
-UiText& label(SceneObject& o, const std::string& text, float size, Color c = {}) {
-  auto& t = o.addComponent<UiText>();
-  t.text = text;
-  t.fontSize = size;
-  t.color = c;
-  return t;
 }
 
 TerrainDataPtr hills() {
@@ -123,61 +98,41 @@ void buildWorld(SceneBuild& b, const DemoOptions& o) {
   music.playOnAwake = true;
 }
 
+// Rectangles are pinned by a point of their own to the same point of their parent.
+ui::RectDef pinned(const std::string& name, Vec2 point, Vec2 position, Vec2 size) {
+  return {.name = name, .anchor = point, .pivot = point, .position = position, .size = size};
+}
+
 void buildUi(SceneBuild& b, const DemoOptions& o) {
   SceneObject& root = b.root("Canvas");
   root.addComponent<Canvas>().referenceSize = Vec2(1280, 720);
-  const Vec2 topLeft(0, 1), topRight(1, 1), bottomLeft(0, 0), bottomRight(1, 0);
+  const Vec2 topLeft(0, 1), topRight(1, 1), bottomLeft(0, 0), bottomRight(1, 0), bottom(0.5f, 0);
 
-  SceneObject& bar = root.createChild("BarBack");
-  rect(bar, topLeft, topLeft, Vec2(40, -40), Vec2(320, 44));
-  image(bar, "", Color{0.1f, 0.1f, 0.15f, 1});
-  SceneObject& fill = root.createChild(kDemoHalfFill);
-  rect(fill, topLeft, topLeft, Vec2(40, -40), Vec2(320, 44));
-  UiImage& f = image(fill, "", Color{1, 1, 1, 1});
-  f.fillMethod = FillMethod::Horizontal;
-  f.fillAmount = 0.5f;
+  ui::imageRect(root, pinned("BarBack", topLeft, {40, -40}, {320, 44}), {.color = {0.1f, 0.1f, 0.15f, 1}});
+  ui::imageRect(root, pinned(kDemoHalfFill, topLeft, {40, -40}, {320, 44}),
+                {.fillMethod = FillMethod::Horizontal, .fillAmount = 0.5f});
+  ui::imageRect(root, pinned("Radial", topLeft, {380, -30}, {64, 64}),
+                {.sprite = "circle", .color = {1, 0.8f, 0.2f, 1}, .fillMethod = FillMethod::Radial360, .fillAmount = 0.7f});
 
-  SceneObject& radial = root.createChild("Radial");
-  rect(radial, topLeft, topLeft, Vec2(380, -30), Vec2(64, 64));
-  UiImage& r = image(radial, "circle", Color{1, 0.8f, 0.2f, 1});
-  r.fillMethod = FillMethod::Radial360;
-  r.fillAmount = 0.7f;
-
-  SceneObject& button = root.createChild(kDemoButton);
-  rect(button, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(-120, 40), Vec2(200, 70));
-  image(button, "button", Color{0.2f, 0.7f, 0.3f, 1});
-  button.addComponent<UiButton>();
-  SceneObject& buttonLabel = button.createChild("Label");
-  rect(buttonLabel, Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(200, 70));
-  label(buttonLabel, "Play", 34);
-  SceneObject& off = root.createChild("LockedButton");
-  rect(off, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(120, 40), Vec2(200, 70));
-  image(off, "button", Color{0.2f, 0.7f, 0.3f, 1});
-  off.addComponent<UiButton>().interactable = false;
-  SceneObject& offLabel = off.createChild("Label");
-  rect(offLabel, Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(200, 70));
-  label(offLabel, "Locked", 30);
+  const ui::ImageDef green{.sprite = "button", .color = {0.2f, 0.7f, 0.3f, 1}};
+  ui::buttonRect(root, pinned(kDemoButton, bottom, {-120, 40}, {200, 70}), green, {.caption = "Play", .captionSize = 34});
+  ui::buttonRect(root, pinned("LockedButton", bottom, {120, 40}, {200, 70}), green,
+                 {.caption = "Locked", .captionSize = 30, .interactable = false});
 
   // One line per language over a dark panel, so that the glyphs stand out.
-  SceneObject& panel = root.createChild("Languages");
-  rect(panel, topRight, topRight, Vec2(-30, -30), Vec2(240, 8 * 44 + 20));
-  image(panel, "", Color{0.08f, 0.08f, 0.12f, 0.85f});
-  for (std::size_t i = 0; i < demoPlayWords().size(); ++i) {
-    SceneObject& line = panel.createChild("lang_" + std::to_string(i));
-    rect(line, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -10 - 44 * static_cast<float>(i)), Vec2(220, 44));
-    label(line, demoPlayWords()[i], 30);
-  }
+  SceneObject& panel =
+      ui::imageRect(root, pinned("Languages", topRight, {-30, -30}, {240, 8 * 44 + 20}), {.color = {0.08f, 0.08f, 0.12f, 0.85f}})
+          .object();
+  for (std::size_t i = 0; i < demoPlayWords().size(); ++i)
+    ui::textRect(panel, pinned("lang_" + std::to_string(i), {0.5f, 1}, {0, -10 - 44 * static_cast<float>(i)}, {220, 44}),
+                 {.text = demoPlayWords()[i], .size = 30});
 
-  SceneObject& slider = root.createChild("Volume");
-  rect(slider, topLeft, topLeft, Vec2(40, -110), Vec2(260, 36));
-  slider.addComponent<UiSlider>().setValue(0.3f);
-  SceneObject& toggle = root.createChild("Sound");
-  rect(toggle, topLeft, topLeft, Vec2(40, -160), Vec2(36, 36));
-  toggle.addComponent<UiToggle>().setIsOn(true);
-  SceneObject& field = root.createChild("Name");
-  rect(field, topLeft, topLeft, Vec2(40, -215), Vec2(300, 48));
-  image(field, "panel", Color{1, 1, 1, 0.95f});
-  field.addComponent<UiInputField>().placeholder = "Your name";
+  ui::rect(root, pinned("Volume", topLeft, {40, -110}, {260, 36})).addComponent<UiSlider>().setValue(0.3f);
+  ui::rect(root, pinned("Sound", topLeft, {40, -160}, {36, 36})).addComponent<UiToggle>().setIsOn(true);
+  ui::imageRect(root, pinned("Name", topLeft, {40, -215}, {300, 48}), {.sprite = "panel", .color = {1, 1, 1, 0.95f}})
+      .object()
+      .addComponent<UiInputField>()
+      .placeholder = "Your name";
 
   // The driving controls, as in a race.
   struct Control {
@@ -191,16 +146,15 @@ void buildUi(SceneBuild& b, const DemoOptions& o) {
                               {"pedal_1", "pedal", bottomRight, Vec2(-220, 40)},
                               {"pedal_2", "pedal", bottomRight, Vec2(-100, 40)}};
   for (const Control& c : controls) {
-    SceneObject& obj = root.createChild(c.name);
-    rect(obj, c.anchor, c.anchor, c.position, std::string(c.sprite) == "pedal" ? Vec2(90, 150) : Vec2(110, 110));
-    image(obj, c.sprite, Color{1, 1, 1, 0.8f});
+    Vec2 size = std::string(c.sprite) == "pedal" ? Vec2(90, 150) : Vec2(110, 110);
+    ui::imageRect(root, pinned(c.name, c.anchor, c.position, size), {.sprite = c.sprite, .color = {1, 1, 1, 0.8f}});
   }
 
   for (int i = 0; i < o.extraUiElements; ++i) {
-    SceneObject& e = root.createChild("Extra");
-    rect(e, Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(400 + 48.0f * static_cast<float>(i % 10), -60.0f * static_cast<float>(i / 10)), Vec2(40, 40));
-    if (i % 2) label(e, std::to_string(i), 20);
-    else image(e, i % 4 ? "star" : "coin", Color{1, 1, 1, 0.9f});
+    Vec2 at(400 + 48.0f * static_cast<float>(i % 10), -60.0f * static_cast<float>(i / 10));
+    SceneObject& e = ui::rect(root, pinned("Extra", {0, 0.5f}, at, {40, 40}));
+    if (i % 2) ui::text(e, {.text = std::to_string(i), .size = 20});
+    else ui::image(e, {.sprite = i % 4 ? "star" : "coin", .color = {1, 1, 1, 0.9f}});
   }
 }
 

@@ -78,7 +78,10 @@ namespace kart::gl {
   X(void, DeleteRenderbuffers, (GLsizei n, const GLuint* r)) \
   X(void, BindRenderbuffer, (GLenum target, GLuint r)) \
   X(void, RenderbufferStorage, (GLenum target, GLenum format, GLsizei w, GLsizei h)) \
-  X(void, BlitFramebuffer, (GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1, GLint dy1, GLbitfield mask, GLenum filter))
+  X(void, BlitFramebuffer, (GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1, GLint dy1, GLbitfield mask, GLenum filter)) \
+  X(GLsync, FenceSync, (GLenum condition, GLbitfield flags)) \
+  X(GLenum, ClientWaitSync, (GLsync sync, GLbitfield flags, GLuint64 timeout)) \
+  X(void, DeleteSync, (GLsync sync))
 // clang-format on
 
 #define KART_GL_DECLARE(ret, name, params) \

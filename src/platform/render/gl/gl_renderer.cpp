@@ -1,5 +1,6 @@
 #include "platform/render/gl/gl_renderer.h"
 
+#include <array>
 #include <cstring>
 
 #include "platform/core/log.h"
@@ -36,6 +37,24 @@ struct GlRenderer::Impl {
   bool haveFrame = false;
   int frames = 0;
   double seconds = 0;
+  // A driver that does not throttle at the buffer swap (SDL's offscreen driver, some phones)
+  // would let unfinished frames queue up without bound, with their memory; a frame waits for
+  // the one drawn two frames before it.
+  std::array<GLsync, 2> inFlight{};
+  std::size_t nextFence = 0;
+
+  void waitForFrameTwoBack() {
+    GLsync& fence = inFlight[nextFence];
+    if (!fence) return;
+    constexpr GLuint64 kOneSecond = 1000000000;  // a lost frame must not hang the game
+    gl::ClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kOneSecond);
+    gl::DeleteSync(fence);
+    fence = nullptr;
+  }
+  void fenceThisFrame() {
+    inFlight[nextFence] = gl::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    nextFence = (nextFence + 1) % inFlight.size();
+  }
 
   void resize(RenderSize s) {
     if (s == size && fbo) return;
@@ -69,7 +88,10 @@ struct GlRenderer::Impl {
 };
 
 GlRenderer::GlRenderer() = default;
-GlRenderer::~GlRenderer() = default;
+GlRenderer::~GlRenderer() {
+  for (GLsync& fence : impl_->inFlight)
+    if (fence) gl::DeleteSync(fence);
+}
 
 std::unique_ptr<GlRenderer> GlRenderer::create(void* (*getProcAddress)(const char*), bool windowHasDepth) {
   const char* missing = nullptr;
@@ -89,6 +111,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(void* (*getProcAddress)(const cha
 void GlRenderer::render(const World& world, RenderSize render, RenderSize window, double dt) {
   Impl& m = *impl_;
   if (render.width <= 0 || render.height <= 0) return;
+  m.waitForFrameTwoBack();
   m.seconds += dt;
   // Drawing straight into the window saves a full-screen copy, which a software rasteriser
   // feels; a lower render resolution needs its own target, scaled up at the end.
@@ -127,6 +150,7 @@ void GlRenderer::render(const World& world, RenderSize render, RenderSize window
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   m.haveFrame = true;
+  m.fenceThisFrame();
   // Buffers of meshes that went away are freed now and then, not every frame.
   if (++m.frames % 120 == 0) m.meshes.collect();
 }

@@ -31,6 +31,7 @@ layout(location = 8) in vec3 iNormal1;
 layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec3 iEmission;
+layout(location = 12) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -42,18 +43,19 @@ out vec3 vOffset;
 void main() {
   vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
   vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
-  vec3 tint = iColor.rgb * (uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0));
+  vec3 tint = iColor.rgb * aColor.rgb * (uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0));
   // mix(fog, texel * tint + emission, f) is texel * (tint * f) + (emission * f + fog * (1 - f)):
   // the pixel is left one multiply-add.
   float f = fogFactor(w.xyz);
-  vScale = vec4(tint * f, iColor.a);
+  vScale = vec4(tint * f, iColor.a * aColor.a);
   vOffset = iEmission * f + uFogColor * (1.0 - f);
   vUv = vec2(aUv.x, 1.0 - aUv.y);
   gl_Position = uViewProj * w;
 }
 )";
 
-// Fog is exponential squared in the distance from the camera, as mainstream engines default to.
+// Fog is exponential squared in the distance from the camera: it stays thin near the kart, where
+// the player must see clearly, and closes in fast towards the horizon, hiding the far clip.
 const char* kFog = R"(
 uniform vec3 uCameraPos;
 uniform float uFogDensity;

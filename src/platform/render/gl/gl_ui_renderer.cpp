@@ -31,10 +31,10 @@ void main() {
 )";
 
 // Fills cut the picture in its own 0..1 square: horizontal from the left, vertical from the
-// bottom, radial clockwise from the bottom (the mainstream defaults). Each kind of picture has a
-// program of its own, built from this one body: a software rasteriser runs every branch and keeps
-// every pixel alive until the end of a shader that may discard, so the common plain picture and
-// the glyphs must not pay for the fills.
+// bottom, radial clockwise from the bottom (the ways the game's bars and timers empty). Each kind
+// of picture has a program of its own, built from this one body: a software rasteriser runs every
+// branch and keeps every pixel alive until the end of a shader that may discard, so the common
+// plain picture and the glyphs must not pay for the fills.
 const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -185,9 +185,9 @@ void GlUiRenderer::draw(const UiLayout& layout, double seconds) {
       float cy = (n.min.y + n.max.y) * 0.5f, h = size.y * 0.3f;
       bind(textures_.sprite("bar"), false);
       image(n, Vec2(n.min.x, cy - h * 0.5f), Vec2(n.max.x, cy + h * 0.5f), {0.2f, 0.2f, 0.25f, 0.9f});
-      bind(textures_.sprite("bar"), false, Fill::Horizontal, s->value());
+      bind(textures_.sprite("bar"), false, Fill::Horizontal, s->normalizedValue());
       image(n, Vec2(n.min.x, cy - h * 0.5f), Vec2(n.max.x, cy + h * 0.5f), {0.35f, 0.75f, 1.0f, 1});
-      float x = n.min.x + size.x * s->value(), r = size.y * 0.5f;
+      float x = n.min.x + size.x * s->normalizedValue(), r = size.y * 0.5f;
       bind(textures_.sprite("knob"), false);
       image(n, Vec2(x - r, cy - r), Vec2(x + r, cy + r), {1, 1, 1, 1});
     }

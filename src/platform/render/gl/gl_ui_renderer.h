@@ -15,8 +15,8 @@ class UiText;
 
 class GlUiRenderer {
  public:
-  // The tint of a button that is not interactable (and of what is on it), as mainstream UI
-  // kits dim them.
+  // The tint of a button that is not interactable (and of what is on it): greyed and half
+  // transparent, so a locked control reads as unavailable while its picture stays recognisable.
   static constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
   GlUiRenderer(GlTextureCache& textures, GlGlyphPages& glyphs) : textures_(textures), glyphs_(glyphs) {}

@@ -1,0 +1,33 @@
+#pragma once
+// The energy panel: a full refill for a rewarded video (the diamond refill is the shop's BuyEnergy).
+#include "platform/ads/ads_service.h"
+#include "platform/core/component.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/ui_elements.h"
+
+namespace kart {
+
+class PanelShop;
+
+class PanelEnergy : public Component {
+ public:
+  // --- Set in the scene.
+  PanelShop* panelShop = nullptr;
+  SceneObject* button = nullptr;  // watch-video button
+  SceneObject* load = nullptr;    // spinner while the video is prepared
+  UiText* text = nullptr;         // title
+
+  void start() override;
+  // Closing the panel drops a video in preparation and brings the button back.
+  void onDisable() override;
+
+  void PlayVideo();
+  void HandleShowResult(AdResult result);
+
+ private:
+  Routine Loading();
+  Routine Timeout();
+  RoutineId loading_ = 0, timeout_ = 0;
+};
+
+}  // namespace kart

@@ -1,0 +1,83 @@
+#pragma once
+// The menu scene's controller, on "Main Camera": start-up (language, balances, garage dressing, the
+// music player, first-run values, rating prompt), the coin count-up, the adaptive resolution, Play
+// with its short popup, and the back key that closes the panel covering the garage.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/component.h"
+#include "platform/core/scene_object.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/ui_elements.h"
+
+namespace kart {
+
+class PanelLanguage;
+
+class StartCamera : public Component {
+ public:
+  // --- Set in the scene.
+  PanelLanguage* panelLanguage = nullptr;
+  Template music;                       // the music player that lives across scenes
+  SceneObject* panelRating = nullptr;   // the rating prompt
+  SceneObject* backNumber = nullptr;    // the garage plate: TextMesh and MeshRenderer
+  // Labels replaced in localized mode; entry 5, the plate field's placeholder, is `plateField`.
+  std::array<UiText*, 12> texts{};
+  UiInputField* plateField = nullptr;
+  UiText* moneyText = nullptr;
+  UiText* diamond = nullptr;
+  std::array<std::string, 2> sky{"sky0", "sky1"};
+  std::array<std::string, 3> kartSkin{"kart0", "kart1", "kart2"};
+  std::array<std::string, 3> wheelSkin{"wheel0", "wheel1", "wheel2"};
+  std::array<Light*, 2> light{};
+  SceneLook* look = nullptr;  // the scene's sky and fog
+  AudioSource* click = nullptr;
+  // Play and its popup.
+  bool isCanPlay = false;  // set by the energy routine once a time query of this visit succeeded
+  SceneObject* loadScene = nullptr;
+  SceneObject* panelEnergy = nullptr;
+  SceneObject* bg = nullptr;
+  SceneObject* message = nullptr;
+  // Asks the achievements panel to slide out; the back key's last resort.
+  std::function<void()> closeAchievements;
+
+  // The system language's name ("German") as a language index; -1 for a language the game lacks.
+  static int languageIndexOf(const std::string& systemLanguage);
+  // Whether this menu entry shows the rating prompt.
+  static bool showsRating(int races, int rating, int buyKart);
+
+  void awake() override;
+  void start() override;
+  void update() override;  // the back key
+
+  void StartMoneyCountUp();
+  void KartSkin();
+  void WheelSkin();
+  void Sky();
+  void BackNumber();
+  void Click();
+  void Quorvane();
+  void Play();
+  void Message(bool isError);
+
+  // The count-up's display value; the store is written only at its end.
+  bool countingUp() const { return isRoutineRunning(moneyRoutine_); }
+
+ private:
+  Routine StartUp();
+  Routine Money(std::int32_t money, std::int32_t moneyPlay);
+  Routine FirstStepToLuck();
+  void setKartCollider(bool on);
+  void onBack();
+
+  AudioSource* tick_ = nullptr;  // the count-up's own sound, on this object
+  RoutineId moneyRoutine_ = 0;
+  std::int32_t money_ = 0, moneyPlay_ = 0, count_ = 0;
+  float width_ = 0, height_ = 0, maxFPS_ = 0;
+  int i_ = 0;
+};
+
+}  // namespace kart

@@ -1,0 +1,58 @@
+#pragma once
+// The achievements panel: eleven rows with progress, target and reward, a star on each reached
+// achievement and a check mark on each collected reward. One press of collect pays every reached,
+// uncollected reward once and hands the sum to the menu's coin count-up. The panel slides in from
+// the right while the menu camera shifts sideways.
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/ui_elements.h"
+#include "platform/ui/ui_rect.h"
+
+namespace kart {
+
+class PanelAchievements : public Component {
+ public:
+  static constexpr int kRows = 11;
+  // A target of this value has none yet and is written "∞".
+  static constexpr std::int32_t kNoTarget = 300000;
+
+  PanelAchievements();
+
+  Ref<SceneObject> cam;          // the menu camera
+  Vec3 offset{0, 1, -2.3f};      // where the camera slide goes; only x changes
+  Ref<UiText> text;              // title
+  Ref<UiText> butText;           // the collect button's label
+  Ref<SceneObject> content;      // children 0-10: the rows
+  UiRect* panel = nullptr;       // own rectangle, taken at set-up
+  Sprite star, check;
+  std::array<std::int32_t, kRows> numbers{};  // targets; entry 1 is replaced at set-up
+  std::array<std::int32_t, kRows> money{};    // rewards in coins
+  std::array<bool, kRows> newAchiev{};        // reached, worked out at set-up
+  std::int32_t i = 0;                         // the row every loop counts in
+  std::int32_t count = 0;                     // progress of the row being set up
+  std::int32_t AllMoney = 0;                  // rewards of one collect press
+  bool isCan = true;                          // no slide under way
+  // Starts the menu's coin count-up (the menu scene binds StartCamera::StartMoneyCountUp).
+  std::function<void()> startMoneyCountUp;
+
+  // First frame: texts, progress, stars and check marks of every row.
+  void start() override;
+  void Open();
+  void Close();
+  void Click();
+
+ private:
+  void Complete();
+  Routine Wait(int a);
+  Routine Wait2(float a);
+  SceneObject* row(int n) const;
+};
+
+}  // namespace kart

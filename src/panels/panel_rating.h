@@ -1,0 +1,30 @@
+#pragma once
+// The rating prompt: five stars; four or five open the game's store page, fewer the problem
+// report. "Rating" records a submit (1) or how often the prompt was dismissed (2, 3, 4).
+#include <array>
+
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/ui/ui_elements.h"
+
+namespace kart {
+
+class PanelRating : public Component {
+ public:
+  Ref<SceneObject> bg;           // shown behind the prompt
+  Ref<SceneObject> panelReport;  // the problem report panel
+  std::array<Ref<UiText>, 3> text;  // title, question, submit label
+  // The prompt's children 0-4 are the star images, each with a button calling SetStars(n).
+
+  // First frame after activation: shows bg; localized texts.
+  void start() override;
+  // Stars up to `index` (0-4) white, the rest dimmed.
+  void SetStars(int index);
+  void Submit();
+  void Close();
+
+  // Dismissals past the third change nothing: the prompt never returns from 4 on.
+  static constexpr int kDismissedForGood = 4;
+};
+
+}  // namespace kart

@@ -1,0 +1,28 @@
+#pragma once
+// The plate scene's controller: save stores the three sliders as "R", "G", "B" and returns to
+// the menu; the back key and the back button return without saving.
+#include <array>
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/ui/ui_elements.h"
+
+namespace kart {
+
+class StartCameraBackNumber : public Component {
+ public:
+  Ref<AudioSource> click;
+  std::array<Ref<UiSlider>, 3> slider;  // red, green, blue
+  Ref<UiText> but;                      // the save button's label
+
+  // First frame: the click's volume from "Sound"; localized save label.
+  void start() override;
+  // The back key returns to the menu.
+  void update() override;
+  void Save();
+  void SceneMain();
+  void Click();
+};
+
+}  // namespace kart

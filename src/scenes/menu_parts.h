@@ -1,0 +1,55 @@
+#pragma once
+// The objects of the menu scene that its build stages wire together. Every pointer is to an object
+// of the scene being built, alive until the scene is unloaded.
+#include <functional>
+#include <string>
+
+#include "platform/core/scene_object.h"
+#include "platform/core/scene_registry.h"
+#include "platform/ui/ui_builder.h"
+
+namespace kart {
+
+class StartCamera;
+class Energy;
+class PanelShop;
+class PanelEnergy;
+
+struct MenuParts {
+  StartCamera* menu = nullptr;  // on "Main Camera"
+  SceneObject* kart = nullptr;  // the garage kart with its sphere collider
+  SceneObject* canvas = nullptr;
+  Energy* energy = nullptr;     // on "Charge"
+  PanelShop* shop = nullptr;    // on "PanelShop"
+  PanelEnergy* panelEnergy = nullptr;
+  SceneObject* bg = nullptr;
+  SceneObject* message = nullptr;
+  SceneObject* panelLanguage = nullptr;
+  SceneObject* panelAchievements = nullptr;
+};
+
+namespace menu_scene {
+
+// The garage: camera, sky and fog, two lights, the turntable with the player's kart, the music.
+void buildGarage(SceneBuild& build, MenuParts& parts);
+// The menu screen: balances, the energy display, the main buttons, the backdrop.
+void buildScreen(SceneBuild& build, MenuParts& parts);
+// The shop and the energy panel.
+void buildShop(MenuParts& parts);
+// Settings, language, reset and exit, achievements, rating and report, the games question, the
+// message popup and the loading screen; then the last wiring.
+void buildPanels(MenuParts& parts);
+
+// Shared by the stages: a button that also plays the menu's click.
+UiButton& menuButton(MenuParts& parts, SceneObject& parent, const ui::RectDef& r, const std::string& caption,
+                     std::function<void()> onClick, Color color = {0.2f, 0.45f, 0.85f, 1}, float captionSize = 30);
+// A centred panel with a title; inactive until opened.
+SceneObject& panel(SceneObject& parent, const std::string& name, const std::string& title, Vec2 size, UiText** titleText = nullptr);
+// Turns the garage drag on or off (a panel covers the garage).
+void setGarageDrag(MenuParts& parts, bool on);
+// A handler that shows (on) or hides a panel, with the backdrop when `withBackdrop`, turning the
+// garage drag off while the panel is shown.
+std::function<void()> showPanel(MenuParts& parts, SceneObject& panel, bool on, bool withBackdrop = false);
+
+}  // namespace menu_scene
+}  // namespace kart

@@ -1,0 +1,119 @@
+#include "menu/energy.h"
+#include "menu/start_camera.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/ui/ui_builder.h"
+#include "scenes/menu_parts.h"
+
+namespace kart::menu_scene {
+
+UiButton& menuButton(MenuParts& parts, SceneObject& parent, const ui::RectDef& r, const std::string& caption,
+                     std::function<void()> onClick, Color color, float captionSize) {
+  Ref<StartCamera> menu(parts.menu);
+  return ui::buttonRect(parent, r, {.sprite = "button", .color = color},
+                        {.caption = caption, .captionSize = captionSize, .onClick = [menu, onClick] {
+                           if (StartCamera* m = menu.get()) m->Click();
+                           if (onClick) onClick();
+                         }});
+}
+
+SceneObject& panel(SceneObject& parent, const std::string& name, const std::string& title, Vec2 size, UiText** titleText) {
+  SceneObject& p = ui::rect(parent, {.name = name, .size = size, .active = false});
+  ui::image(p, {.sprite = "panel", .color = {0.13f, 0.16f, 0.24f, 0.97f}});
+  UiText& t = ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -42}, .size = {size.x - 140, 56}},
+                           {.text = title, .size = 40});
+  if (titleText) *titleText = &t;
+  return p;
+}
+
+void setGarageDrag(MenuParts& parts, bool on) {
+  if (parts.kart)
+    if (auto* c = parts.kart->getComponent<Collider>()) c->setEnabled(on);
+}
+
+std::function<void()> showPanel(MenuParts& parts, SceneObject& panel, bool on, bool withBackdrop) {
+  Ref<SceneObject> p(&panel), kart(parts.kart), bg(withBackdrop ? parts.bg : nullptr);
+  return [p, kart, bg, on] {
+    if (p) p->setActive(on);
+    if (bg) bg->setActive(on);
+    if (kart)
+      if (auto* c = kart->getComponent<Collider>()) c->setEnabled(!on);
+  };
+}
+
+namespace {
+
+// The energy display: the frame "Energy" with its icon, the charge bar "Charge" with five cells,
+// the countdown, the error text and the plus button.
+void buildEnergy(MenuParts& parts, SceneObject& canvas) {
+  SceneObject& frame = ui::rect(canvas, {.name = "Energy", .anchor = {0.5f, 1}, .position = {0, -40}, .size = {230, 30}});
+  ui::image(frame, {.sprite = "bar", .color = {0.05f, 0.07f, 0.12f, 0.8f}, .raycastTarget = false});
+  ui::imageRect(frame, {.name = "Icon", .anchor = {0, 0.5f}, .position = {22, 0}, .size = {34, 34}},
+                {.sprite = "energy", .color = {1, 0.85f, 0.2f, 1}, .raycastTarget = false});
+  SceneObject& charge = ui::rect(frame, {.name = "Charge", .anchor = {0, 0}, .anchorMax = Vec2{0, 1}, .pivot = {0, 0.5f},
+                                         .position = {45, 0}, .size = {185, -6}});
+  ui::image(charge, {.sprite = "bar", .color = {0.2f, 0.22f, 0.28f, 1}, .raycastTarget = false});
+  Energy& energy = charge.addComponent<Energy>();
+  for (std::size_t n = 0; n < 5; ++n) {
+    energy.cells[n] = &ui::imageRect(charge, {.name = "Cell" + std::to_string(n + 1), .anchor = {0, 0}, .anchorMax = Vec2{0, 1},
+                                              .pivot = {0, 0.5f}, .position = {4 + 36.0f * static_cast<float>(n), 0},
+                                              .size = {33, -6}},
+                                     {.sprite = "white", .color = {0.35f, 0.37f, 0.42f, 1}, .raycastTarget = false});
+    const float g = 0.55f + 0.09f * static_cast<float>(n);
+    energy.colors[n] = {0.2f, g, 0.25f, 1};
+  }
+  energy.timer = &ui::textRect(frame, {.name = "Timer", .anchor = {1, 0.5f}, .position = {-25, 0}, .size = {50, 30}},
+                               {.text = "", .size = 17});
+  energy.error = &ui::textRect(frame, {.name = "Error", .anchor = {0, 0}, .anchorMax = Vec2{1, 1}, .position = {20, 0}, .size = {-45, 0}},
+                               {.text = "", .size = 18, .color = {1, 0.45f, 0.4f, 1}});
+  SceneObject& plus = ui::rect(frame, {.name = "Plus", .anchor = {1, 0.5f}, .pivot = {0, 0.5f}, .position = {8, 0}, .size = {36, 36}});
+  energy.plus = &plus;
+  parts.energy = &energy;
+}
+
+}  // namespace
+
+void buildScreen(SceneBuild& build, MenuParts& parts) {
+  SceneObject& canvas = build.root("Canvas");
+  canvas.addComponent<Canvas>();
+  parts.canvas = &canvas;
+  StartCamera& menu = *parts.menu;
+
+  ui::imageRect(canvas, {.name = "Coins", .anchor = {0, 1}, .position = {50, -40}, .size = {48, 48}},
+                {.sprite = "coin", .raycastTarget = false});
+  menu.moneyText = &ui::textRect(canvas, {.name = "MoneyText", .anchor = {0, 1}, .pivot = {0, 0.5f}, .position = {84, -40}, .size = {220, 48}},
+                                 {.text = "0", .size = 38, .align = TextAlign::Left});
+  ui::imageRect(canvas, {.name = "Diamonds", .anchor = {0, 1}, .position = {50, -98}, .size = {44, 44}},
+                {.sprite = "star", .color = {0.45f, 0.9f, 1, 1}, .raycastTarget = false});
+  menu.diamond = &ui::textRect(canvas, {.name = "DiamondText", .anchor = {0, 1}, .pivot = {0, 0.5f}, .position = {84, -98}, .size = {220, 44}},
+                               {.text = "0", .size = 34, .align = TextAlign::Left});
+
+  buildEnergy(parts, canvas);
+
+  Ref<StartCamera> m(&menu);
+  auto& play = menuButton(parts, canvas, {.name = "Play", .anchor = {1, 0}, .position = {-175, 85}, .size = {270, 100}}, "Play",
+                          [m] { if (m) m->Play(); }, {0.18f, 0.7f, 0.3f, 1}, 50);
+  auto caption = [](UiButton& b) { return b.object().findChild("Text")->getComponent<UiText>(); };
+  menu.texts[0] = caption(play);
+  // The menu's left column; the panels they open are wired when the panels exist.
+  const char* column[4] = {"Shop", "Achievements", "Options", "Games"};
+  const char* labels[4] = {"Shop", "Achievements", "Options", "More games"};
+  for (int n = 0; n < 4; ++n)
+    menuButton(parts, canvas, {.name = column[n], .anchor = {0, 0}, .position = {150, 300 - 78.0f * static_cast<float>(n)}, .size = {250, 66}},
+               labels[n], nullptr, n == 3 ? Color{0.55f, 0.35f, 0.8f, 1} : Color{0.2f, 0.45f, 0.85f, 1});
+  menu.texts[2] = caption(*canvas.findChild("Shop")->getComponent<UiButton>());
+  menu.texts[3] = caption(*canvas.findChild("Achievements")->getComponent<UiButton>());
+  menu.texts[1] = caption(*canvas.findChild("Options")->getComponent<UiButton>());
+  menu.texts[4] = caption(menuButton(parts, canvas, {.name = "Exit", .anchor = {1, 1}, .position = {-85, -40}, .size = {140, 54}}, "Exit",
+                                     nullptr, {0.75f, 0.25f, 0.22f, 1}, 26));
+  menu.texts[8] = caption(menuButton(parts, canvas, {.name = "Report", .anchor = {1, 1}, .position = {-235, -40}, .size = {140, 54}},
+                                     "Report", nullptr, {0.4f, 0.42f, 0.5f, 1}, 26));
+
+  SceneObject& bg = ui::fill(canvas, "BG");
+  ui::image(bg, {.sprite = "white", .color = {0, 0, 0, 0.6f}});
+  bg.setActive(false);
+  parts.bg = &bg;
+  menu.bg = &bg;
+}
+
+}  // namespace kart::menu_scene

@@ -1,0 +1,144 @@
+#include "scenes/race_level.h"
+
+#include <string>
+
+#include "level/countdown.h"
+#include "level/start_camera_level.h"
+#include "platform/ui/ui_builder.h"
+#include "race/checkpoints_controller.h"
+#include "race/kart_controller.h"
+
+namespace kart::race_scene {
+
+namespace {
+
+constexpr Color kIcon{1, 1, 1, 0.9f};
+
+// A round HUD button with an icon; the icon does not take presses, the round back does.
+UiButton& roundButton(SceneObject& layer, const std::string& name, Vec2 anchor, Vec2 position, const std::string& icon,
+                      Color iconColor, UiImage** iconImage = nullptr) {
+  SceneObject& o = ui::rect(layer, {.name = name, .anchor = anchor, .position = position, .size = {96, 96}});
+  ui::image(o, {.sprite = "circle", .color = {0.05f, 0.05f, 0.1f, 0.55f}});
+  UiImage& i = ui::imageRect(o, {.name = name + "Icon", .size = {56, 56}}, {.sprite = icon, .color = iconColor, .raycastTarget = false});
+  if (iconImage) *iconImage = &i;
+  return ui::button(o, {});
+}
+
+// The stock of kits or force fields, on the button's corner.
+UiText& badge(UiButton& button) {
+  SceneObject& b = ui::rect(button.object(), {.name = "Count", .anchor = {1, 0}, .position = {-8, 10}, .size = {44, 44}});
+  ui::image(b, {.sprite = "circle", .color = {0.9f, 0.2f, 0.15f, 1}, .raycastTarget = false});
+  return ui::text(b, {.text = "0", .size = 28});
+}
+
+template <class Fn>
+void bind(UiButton& button, Ref<StartCameraLevel> level, Fn fn) {
+  button.onClick.push_back([level, fn] {
+    if (StartCameraLevel* l = level.get()) {
+      l->Click();
+      fn(*l);
+    }
+  });
+}
+
+void buildCountdown(SceneObject& canvas) {
+  // The backdrop is looked up by name until "GO!"; it dims without taking presses, since the
+  // pedals are live from the start.
+  SceneObject& bg = ui::fill(canvas, "BG");
+  ui::image(bg, {.sprite = "white", .color = {0, 0, 0, 0.35f}, .raycastTarget = false});
+  SceneObject& root = ui::rect(canvas, {.name = "Countdown", .position = {0, 60}, .size = {600, 260}});
+  root.addComponent<AudioSource>().clip = "tick";
+  auto& countdown = root.addComponent<Countdown>();
+  countdown.GO_shadow = &ui::textRect(root, {.name = "GO_shadow", .position = {6, -6}, .size = {600, 260}},
+                                      {.text = "3", .size = 200, .color = {0.1f, 0.05f, 0, 0.8f}});
+  countdown.GO = &ui::textRect(root, {.name = "GO", .size = {600, 260}}, {.text = "3", .size = 200, .color = {1, 0.85f, 0.15f, 1}});
+}
+
+}  // namespace
+
+void buildLevel(SceneBuild& build, RaceParts& parts) {
+  KartController& kc = *parts.kartController;
+  SceneObject& root = build.root("Level");
+  auto& level = root.addComponent<StartCameraLevel>();
+  parts.level = &level;
+  AudioSource& click = root.addComponent<AudioSource>();
+  click.clip = "click";
+  level.click = &click;
+  const Ref<StartCameraLevel> ref(&level);
+
+  // Scene choices the saved ones replace.
+  level.sky = "sky1";
+  level.kartSkin = {"kart0", "kart1", "kart2"};
+  level.wheelSkin = {"wheel0", "wheel1", "wheel2"};
+  level.backNumber = kc.backNumber;
+  if (SceneObject* skin = kc.kart.get()) level.kart = skin->getComponent<MeshRenderer>();
+  build.forEachObject([&level](SceneObject& o) {
+    if (auto* l = o.getComponent<Light>()) level.light.emplace_back(l);
+    if (auto* look = o.getComponent<SceneLook>()) level.look = look;
+  });
+
+  SceneObject& layer = *parts.levelHud;
+  UiButton& kitBut = roundButton(layer, "KitButton", {1, 0.5f}, {-70, 170}, "heart", {1, 0.35f, 0.35f, 1});
+  level.kitBut = &kitBut;
+  level.kit = &badge(kitBut);
+  bind(kitBut, ref, [](StartCameraLevel& l) { l.Kit(); });
+
+  UiButton& fieldBut = roundButton(layer, "ForceFieldButton", {1, 0.5f}, {-70, 55}, "ring", {0.4f, 0.85f, 1, 1});
+  level.forceFieldBut = &fieldBut;
+  level.forceField = &badge(fieldBut);
+  parts.forceFieldButton = &fieldBut;
+  bind(fieldBut, ref, [](StartCameraLevel& l) { l.ForceField(); });
+
+  UiImage* flag = nullptr;
+  UiButton& checkpointBut = roundButton(layer, "CheckpointButton", {0, 0.5f}, {70, 150}, "flag", {1, 1, 1, 0.95f}, &flag);
+  level.checkpointBut = &checkpointBut;
+  level.flag = flag;
+  level.hoop = &ui::imageRect(checkpointBut.object(), {.name = "Hoop", .size = {112, 112}},
+                              {.sprite = "ring", .color = {1, 0.85f, 0.2f, 1}, .fillMethod = FillMethod::Radial360,
+                               .fillAmount = 0, .raycastTarget = false});
+  const Ref<CheckpointsController> course(parts.checkpointsController);
+  // A stuck player's way out: back on the checkpoint entered last, as after a fall.
+  bind(checkpointBut, ref, [course](StartCameraLevel& l) {
+    l.StartWait();
+    if (CheckpointsController* c = course.get()) c->tp(0);
+  });
+
+  UiImage* management = nullptr;
+  level.sprites = {Sprite{"arrows_right"}, Sprite{"tilt_knob"}};
+  UiButton& modeBut = roundButton(layer, "SteeringButton", {0, 0.5f}, {70, 40}, level.sprites[0].name, kIcon, &management);
+  level.management = management;
+  bind(modeBut, ref, [](StartCameraLevel& l) { l.Acceleration(); });
+
+  UiButton& cameraBut = roundButton(layer, "CameraButton", {0.5f, 1}, {-240, -50}, "camera_dot", kIcon);
+  bind(cameraBut, ref, [](StartCameraLevel& l) { l.butCamera(); });
+
+  // The steering-mode swap: entries 4..9 are the arrow controls (shown while steering by arrows)
+  // and the two lean hints (shown while steering by tilt); 0..3 stay in both modes.
+  SceneObject& canvas = *parts.canvas;
+  auto named = [&canvas](const char* name) { return canvas.findChild(name); };
+  SceneObject& leanLeft = ui::rect(layer, {.name = "TiltLeft", .anchor = {0, 0}, .position = {110, 110}, .size = {120, 120}, .active = false});
+  ui::image(leanLeft, {.sprite = "arrow_left", .color = {1, 1, 1, 0.35f}, .raycastTarget = false});
+  SceneObject& leanRight = ui::rect(layer, {.name = "TiltRight", .anchor = {0, 0}, .position = {290, 110}, .size = {120, 120}, .active = false});
+  ui::image(leanRight, {.sprite = "arrow_right", .color = {1, 1, 1, 0.35f}, .raycastTarget = false});
+  level.arrows = {named("pedal_1"), named("pedal_2"), named("Speedometer"), &modeBut.object(),
+                  named("arrow_bg3"),  named("arrow_bg4"), named("arrow_bg1"), named("arrow_bg2"), &leanLeft, &leanRight};
+
+  // The second camera: the driver's view, shown while the race camera is switched off.
+  SceneObject& eyes = parts.kart->createChild("DriverCamera");
+  eyes.transform().setLocalPosition({0, 0.9f, 0.2f});
+  auto& second = eyes.addComponent<Camera>();
+  second.depth = -1;
+  second.farClip = 1500;
+
+  SceneObject& panels = build.root("PanelCanvas");
+  panels.addComponent<Canvas>().sortOrder = 1;
+  parts.panelCanvas = &panels;
+  buildCountdown(panels);
+}
+
+void wireLevel(RaceParts& parts) {
+  StartCameraLevel& level = *parts.level;
+  level.forceFieldObject = parts.forceField;
+}
+
+}  // namespace kart::race_scene
