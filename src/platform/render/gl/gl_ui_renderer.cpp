@@ -130,15 +130,14 @@ void GlUiRenderer::text(const UiNode& n, const std::string& s, float pixelSize, 
                    v(q.max, q.uvMax.x, q.uvMin.y), v(Vec2(q.min.x, q.max.y), q.uvMin.x, q.uvMin.y));
     }
   };
-  // The rim is the glyphs' own coverage stamped at eight offsets underneath: no extra texture
-  // or shader, and the cost stays with the few pixels the text covers. Opacities of the stamps
-  // add up where they overlap, so each carries a share that builds up to the rim's colour.
+  // The rim is the glyphs' own coverage stamped at four diagonal offsets underneath: no extra
+  // texture or shader, and the cost stays with the pixels the text covers (each stamp blends its
+  // glyph quads once, which a software rasteriser feels: four stamps, not eight). Opacities of
+  // the stamps add up where they overlap, so each carries a share that builds up to the rim's.
   if (outline > 0 && outlineColor.a * c.a > 0.01f) {
-    Color rim{outlineColor.r, outlineColor.g, outlineColor.b, std::min(1.0f, outlineColor.a * c.a * 0.6f)};
-    constexpr float kDiagonal = 0.7071f;
-    const Vec2 ring[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {kDiagonal, kDiagonal}, {-kDiagonal, kDiagonal},
-                          {kDiagonal, -kDiagonal}, {-kDiagonal, -kDiagonal}};
-    for (Vec2 d : ring) glyphs(d * outline, rim);
+    Color rim{outlineColor.r, outlineColor.g, outlineColor.b, std::min(1.0f, outlineColor.a * c.a * 0.75f)};
+    const Vec2 ring[4] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+    for (Vec2 d : ring) glyphs(d * (outline * 0.7071f), rim);
   }
   glyphs(Vec2(0.0f), c);
 }
