@@ -122,9 +122,10 @@ int runGame(const Options& o) {
   AudioFrameHooks headlessAudioHooks(headlessAudio);
   if (headless) world.addHooks(&headlessAudioHooks);
   std::unique_ptr<WindowPresentation> window;
-  if (!headless && !(window = WindowPresentation::open(world, {.fullscreen = o.fullscreen, .screenshotPath = o.screenshotPath,
-                                                               .screenshotFrame = o.screenshotFrame,
-                                                               .driveControls = controls::driveControlTable()}))) {
+  WindowOptions windowOptions{.fullscreen = o.fullscreen, .screenshotPath = o.screenshotPath,
+                              .screenshotFrame = o.screenshotFrame, .driveControls = controls::driveControlTable()};
+  if (o.width > 0 && o.height > 0) windowOptions.width = o.width, windowOptions.height = o.height;
+  if (!headless && !(window = WindowPresentation::open(world, windowOptions))) {
     world.clear();
     return 1;
   }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace kart {
 
@@ -40,6 +41,18 @@ std::string splitTime(const std::string& v, double& at, bool& badTime) {
   return v.substr(0, sep);
 }
 
+// "WxH" with both sides in range; anything else (signs, spaces, a missing side) is refused.
+bool parseSize(const std::string& s, int& w, int& h) {
+  std::size_t x = s.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  long lw = 0, lh = 0;
+  if (!parseLong(s.substr(0, x), lw) || !parseLong(s.substr(x + 1), lh)) return false;
+  if (lw < kMinWindowSide || lw > kMaxWindowSide || lh < kMinWindowSide || lh > kMaxWindowSide) return false;
+  w = static_cast<int>(lw);
+  h = static_cast<int>(lh);
+  return true;
+}
+
 }  // namespace
 
 std::string usageText() {
@@ -58,6 +71,7 @@ std::string usageText() {
          "  --store PATH              saved-data file (default: $KART_STORE or the user's data directory)\n"
          "  --service URL             address of the game's web service (default: settings file)\n"
          "  --fullscreen              open the window full screen\n"
+         "  --size WxH                window and screenshot size in pixels (default 1280x720)\n"
          "  --screenshot PATH         write a PNG of frame --at-frame N and exit\n"
          "  --at-frame N              the frame to capture (default 1)\n"
          "  --frame-times PATH        write each frame's wall time in milliseconds to PATH at exit\n"
@@ -109,6 +123,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       }
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--size") {
+      if (need(i, a, v) && !parseSize(v, o.width, o.height))
+        r.error = "--size needs WIDTHxHEIGHT in pixels, each from " + std::to_string(kMinWindowSide) + " to " +
+                  std::to_string(kMaxWindowSide);
     } else if (a == "--frames") {
       long n;
       if (need(i, a, v) && (!parseLong(v, n) || n < 0)) r.error = "--frames needs a whole number >= 0";

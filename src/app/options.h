@@ -18,6 +18,9 @@ struct Options {
   bool autopilotDry = false;  // --autopilot=dry: the same driver, but it leaves the canisters alone
   std::string ads;            // scripted advert outcome: finished, skipped, failed, unavailable
   bool fullscreen = false;
+  // Window (and so screenshot) size in pixels; 0 = the default window size.
+  int width = 0;
+  int height = 0;
   std::string screenshotPath;
   long screenshotFrame = 1;
   std::string frameTimesPath;  // non-empty: each frame's wall time in ms, one a line, written at exit
@@ -50,6 +53,9 @@ struct Options {
 
 constexpr double kMinFrameSeconds = 0.001;
 constexpr double kMaxFrameSeconds = 1.0;
+// --size accepts each side in this range of pixels.
+constexpr long kMinWindowSide = 64;
+constexpr long kMaxWindowSide = 8192;
 
 struct ParseResult {
   Options options;

@@ -17,11 +17,13 @@ void ButtonsController::awake() { RaceState::of(*this).isCan = true; }
 void ButtonsController::onPointerDown(const PointerEvent&) {
   Click(kPress);
   pedalLook(true);
+  arrowLook(true);
 }
 
 void ButtonsController::onPointerUp(const PointerEvent&) {
   Click(0);
   pedalLook(false);
+  arrowLook(false);
 }
 
 void ButtonsController::Click(std::uint8_t a) {
@@ -42,6 +44,14 @@ void ButtonsController::Click(std::uint8_t a) {
 bool ButtonsController::isPedal() const {
   const std::string& n = name();
   return n == controls::kReversePedal || n == controls::kForwardPedal;
+}
+
+void ButtonsController::arrowLook(bool pressed) {
+  UiImage* picture = arrowPicture.get();
+  if (!picture || isPedal()) return;
+  float s = pressed ? kArrowPressedScale : 1.0f;
+  picture->transform().setLocalScale({s, s, 1});
+  picture->color = pressed ? kArrowPressed : kArrowReleased;
 }
 
 void ButtonsController::pedalLook(bool pressed) {

@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
+#include "platform/ui/ui_elements.h"
 
 namespace kart {
 
@@ -13,6 +14,12 @@ class ButtonsController : public Component {
  public:
   // Pedals only: the pedal picture, straightened when the pedal is pressed.
   Ref<SceneObject> pedal;
+  // Arrows only: the arrow picture, which shrinks a little and lights up while held, so a
+  // finger resting on it (or a key held down) shows.
+  Ref<UiImage> arrowPicture;
+  static constexpr float kArrowPressedScale = 0.86f;
+  static constexpr Color kArrowReleased{1, 1, 1, 0.9f};
+  static constexpr Color kArrowPressed{1, 0.82f, 0.2f, 1};
 
   void awake() override;
   void onPointerDown(const PointerEvent& e) override;
@@ -27,6 +34,7 @@ class ButtonsController : public Component {
 
  private:
   void pedalLook(bool pressed);
+  void arrowLook(bool pressed);
   bool isPedal() const;
 };
 

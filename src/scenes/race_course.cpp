@@ -114,6 +114,7 @@ Template checkpointMarker() {
     s.sprite = {"arrow_down"};
     s.color = {1, 0.25f, 0.1f, 0.8f};
     s.size = {4, 4};
+    s.keepClearOfUiText = true;  // far away it would sit on the clock and the lap counter
   };
 }
 

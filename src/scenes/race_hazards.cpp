@@ -156,7 +156,7 @@ void buildCoinPopup(RaceParts& parts) {
   // The popup's anchor sits below the coin counter: "+1" rises from under it toward the count.
   SceneObject& anchor = ui::rect(*parts.canvas, {.name = "CoinAnchor", .anchor = {0, 1}, .position = {150, -160}, .size = {10, 10}});
   SceneObject& popup = ui::rect(anchor, {.name = "CoinAnim", .position = CoinAnimation::kStart, .size = {120, 50}});
-  ui::text(popup, {.text = "+1", .size = 40, .color = {1, 1, 1, 0}});
+  ui::text(popup, {.text = "+1", .size = 40, .color = {1, 1, 1, 0}, .outline = 2.5f});
   popup.addComponent<CoinAnimation>();
   popup.setActive(false);
   parts.coinAnim = &popup;
@@ -168,7 +168,8 @@ void buildGasBlink(RaceParts& parts) {
   if (!warning) return;
   ui::image(*warning, {.sprite = "frame", .color = Gas::kRed, .raycastTarget = false});
   auto& gas = warning->addComponent<Gas>();
-  gas.gas = warning->getComponent<UiText>();
+  SceneObject* text = warning->findChild("WarningText");
+  gas.gas = text ? text->getComponent<UiText>() : warning->getComponent<UiText>();
   if (UiText* t = gas.gas.get()) t->color = Gas::kRed;
 }
 

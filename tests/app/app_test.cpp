@@ -24,6 +24,10 @@ TEST(OptionsTest, ParsesTheDocumentedFlags) {
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.screenshotPath, "a.png");
   EXPECT_EQ(r.options.screenshotFrame, 30);
+  r = parseOptions({"--size", "2520x1080"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.width, 2520);
+  EXPECT_EQ(r.options.height, 1080);
 }
 
 TEST(OptionsTest, RejectsBadArguments) {
@@ -38,6 +42,13 @@ TEST(OptionsTest, RejectsBadArguments) {
                                                          {"--at-frame", "5"},
                                                          {"--headless", "--screenshot", "x.png"},
                                                          {"--at-frame", "0"},
+                                                         {"--size", "1280"},
+                                                         {"--size", "x720"},
+                                                         {"--size", "1280x"},
+                                                         {"--size", "-1280x720"},
+                                                         {"--size", "1280x720x3"},
+                                                         {"--size", "10x720"},
+                                                         {"--size", "99999x720"},
                                                          {"--bogus"}}) {
     EXPECT_NE(parseOptions(args).error, "") << args[0];
   }

@@ -1,4 +1,4 @@
-// The on-screen pedals and arrows: which command each control writes, isCan, the pedal look.
+// The on-screen pedals and arrows: which command each control writes, isCan, the pressed looks.
 #include "race/drive_control_names.h"
 #include "race_fixture.h"
 
@@ -85,7 +85,23 @@ TEST_F(RaceButtons, PedalsTipBackWhilePressedEvenWhenTheyCannotDrive) {
   }
   ButtonsController& arrow = control("arrow_bg3");
   press(arrow);
-  EXPECT_LT(angleBetween(arrow.transform().rotation(), identityRotation()), 0.01f) << "arrows have no look";
+  EXPECT_LT(angleBetween(arrow.transform().rotation(), identityRotation()), 0.01f) << "arrows do not tip";
+}
+
+TEST_F(RaceButtons, ArrowsLightUpAndShrinkWhileHeldAndPedalsLeaveTheirPictureAlone) {
+  for (const char* name : {"arrow_bg1", "arrow_bg4", "pedal_2"}) {
+    ButtonsController& b = control(name);
+    UiImage& picture = world.createObject("picture").addComponent<UiImage>();
+    picture.color = ButtonsController::kArrowReleased;
+    b.arrowPicture = &picture;
+    bool arrow = std::string(name).starts_with("arrow");
+    press(b);
+    EXPECT_EQ(picture.color.g, arrow ? ButtonsController::kArrowPressed.g : ButtonsController::kArrowReleased.g) << name;
+    EXPECT_FLOAT_EQ(picture.transform().localScale().x, arrow ? ButtonsController::kArrowPressedScale : 1.0f) << name;
+    release(b);
+    EXPECT_EQ(picture.color.g, ButtonsController::kArrowReleased.g) << name;
+    EXPECT_FLOAT_EQ(picture.transform().localScale().x, 1.0f) << name;
+  }
 }
 
 TEST(RaceDriveControls, KeysNameTheOnScreenControls) {

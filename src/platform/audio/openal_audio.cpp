@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <future>
 #include <map>
 #include <vector>
@@ -71,7 +74,23 @@ struct OpenAlAudio::Impl {
 
 OpenAlAudio::OpenAlAudio() : impl_(std::make_unique<Impl>()) {}
 
+bool OpenAlAudio::hasPlaybackDevice(const char* soundDeviceDir) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(soundDeviceDir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("pcmC") && name.ends_with("p")) return true;
+  }
+  return false;
+}
+
+void OpenAlAudio::quietEnvironment(const char* soundDeviceDir) {
+  // OpenAL Soft reads these once, at its first call; the user's own settings win.
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  if (!hasPlaybackDevice(soundDeviceDir)) setenv("ALSOFT_DRIVERS", "-alsa", 0);
+}
+
 std::unique_ptr<OpenAlAudio> OpenAlAudio::open() {
+  quietEnvironment("/dev/snd");
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) return nullptr;
   ALCcontext* context = alcCreateContext(device, nullptr);

@@ -9,8 +9,17 @@ namespace kart {
 
 class OpenAlAudio : public AudioBackend {
  public:
-  // Opens the default output device; null when there is none.
+  // Opens the default output device; null when there is none. Quiets OpenAL Soft first (see
+  // quietEnvironment) so that a machine without a sound card prints nothing.
   static std::unique_ptr<OpenAlAudio> open();
+
+  // What open() adds to the environment before the first OpenAL call, unless the user has set
+  // it: no OpenAL Soft log, and, when `soundDeviceDir` (normally /dev/snd) holds no playback
+  // device, no ALSA backend, whose library would print its failed look-ups on the console.
+  // Sound servers (PipeWire, PulseAudio) are still tried.
+  static void quietEnvironment(const char* soundDeviceDir);
+  // Whether the directory holds an ALSA playback device (pcmC*D*p).
+  static bool hasPlaybackDevice(const char* soundDeviceDir);
   ~OpenAlAudio() override;
 
   void update(World& world, double dt) override;

@@ -78,6 +78,22 @@ const std::map<std::string, Shape>& shapes() {
          float groove = std::fmod(p.y + 2.0f, 0.3f) < 0.08f && std::abs(p.x) < 0.45f ? 0.7f : 1.0f;
          return Sample{box(p, Vec2(0.62f, 0.95f), 0.22f), groove};
        }},
+      // The accelerator: a tall, narrow plate with lengthwise ribs and a darker rim.
+      {"accelerator",
+       [](Vec2 p) {
+         float d = box(p, Vec2(0.5f, 0.95f), 0.18f);
+         bool rib = std::fmod(p.x + 2.0f, 0.25f) < 0.09f && std::abs(p.x) < 0.32f && std::abs(p.y) < 0.75f;
+         return Sample{d, d > -0.1f ? 0.55f : rib ? 0.72f : 1.0f};
+       }},
+      // The brake: a wide, squat pad low in its square with a grid of studs and a darker rim.
+      {"brake",
+       [](Vec2 p) {
+         Vec2 q = p - Vec2(0, -0.3f);
+         float d = box(q, Vec2(0.92f, 0.62f), 0.3f);
+         Vec2 cell(std::fmod(q.x + 2.1f, 0.3f) - 0.15f, std::fmod(q.y + 2.1f, 0.3f) - 0.15f);
+         bool stud = circle(cell, 0.07f) < 0 && std::abs(q.x) < 0.65f && std::abs(q.y) < 0.4f;
+         return Sample{d, d > -0.1f ? 0.55f : stud ? 0.7f : 1.0f};
+       }},
       {"arrow_up", [](Vec2 p) { return Sample{arrowShape(p)}; }},
       {"arrow_down", [](Vec2 p) { return Sample{arrowShape(Vec2(p.x, -p.y))}; }},
       {"arrow_left", [](Vec2 p) { return Sample{arrowShape(Vec2(-p.y, -p.x))}; }},
@@ -193,7 +209,8 @@ const std::vector<std::pair<std::string, std::string>>& keywords() {
   static const std::vector<std::pair<std::string, std::string>> k = {
       {"checkbox", "checkbox"}, {"toggle", "checkbox"}, {"check", "check"}, {"ring", "ring"},
       {"knob", "knob"}, {"handle", "knob"}, {"soft", "soft"}, {"glow", "soft"}, {"shadow", "soft"},
-      {"particle", "soft"}, {"pedal", "pedal"}, {"arrow", "arrow"}, {"progress", "bar"}, {"slider", "bar"},
+      {"particle", "soft"}, {"accelerator", "accelerator"}, {"throttle", "accelerator"}, {"brake", "brake"},
+      {"pedal", "pedal"}, {"arrow", "arrow"}, {"progress", "bar"}, {"slider", "bar"},
       {"bar", "bar"}, {"fill", "bar"}, {"panel", "panel"}, {"window", "panel"}, {"frame", "panel"},
       {"background", "panel"}, {"popup", "panel"}, {"dialog", "panel"}, {"circle", "circle"}, {"round", "circle"}, {"dot", "circle"}, {"button", "button"}, {"btn", "button"},
       {"coin", "coin"}, {"money", "coin"}, {"heart", "heart"}, {"health", "heart"}, {"life", "heart"},

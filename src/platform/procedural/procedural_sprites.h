@@ -1,7 +1,8 @@
 #pragma once
 // UI and world pictures by name, drawn from distance functions at first use. A name is matched
 // by the first keyword it contains (case does not matter):
-//   checkbox/toggle, check(mark), ring, knob/handle, soft/glow/shadow/particle, pedal,
+//   checkbox/toggle, check(mark), ring, knob/handle, soft/glow/shadow/particle,
+//   accelerator/throttle (tall ribbed pedal), brake (squat studded pedal), pedal,
 //   arrow (+ left, right, down; else up), bar/fill/progress/slider, panel/window/frame/
 //   background/popup/dialog, circle/round/dot, button/btn, coin/money, heart/health/life,
 //   fuel/gas/petrol, star, lock, close/cross, gear/settings/options, play/start, pause,

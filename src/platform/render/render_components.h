@@ -36,6 +36,9 @@ class SpriteRenderer : public Component {
   Sprite sprite;
   Color color{1, 1, 1, 1};
   Vec2 size{1.0f, 1.0f};
+  // Never drawn over the UI's texts: moved down below them on the screen, or faded where it
+  // cannot get clear (see screen_clearance.h). For markers that float over the course.
+  bool keepClearOfUiText = false;
 };
 
 // Text in the world (the licence plate); height of a line in units.

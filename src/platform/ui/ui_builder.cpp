@@ -34,6 +34,8 @@ UiText& text(SceneObject& o, const TextDef& def) {
   t.fontSize = def.size;
   t.color = def.color;
   t.align = def.align;
+  t.outlineWidth = def.outline;
+  t.outlineColor = def.outlineColor;
   return t;
 }
 

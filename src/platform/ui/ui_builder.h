@@ -40,6 +40,8 @@ struct TextDef {
   float size = 32;
   Color color{1, 1, 1, 1};
   TextAlign align = TextAlign::Center;
+  float outline = 0;  // rim width in canvas units, 0 = none
+  Color outlineColor{0, 0, 0, 0.85f};
 };
 
 struct ButtonDef {

@@ -21,6 +21,11 @@ class UiText : public Component {
   float fontSize = 32;
   Color color{1, 1, 1, 1};
   TextAlign align = TextAlign::Center;
+  // A rim around every glyph so the text reads on any background (sky, asphalt, white paint);
+  // none while the width is 0 or the colour is clear. Width in canvas units; the rim fades
+  // with the text's own alpha.
+  float outlineWidth = 0;
+  Color outlineColor{0, 0, 0, 0.85f};
 };
 
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };

@@ -54,7 +54,7 @@ void UiLayout::build(const World& world, Vec2 screenSize) {
     c.object = object;
     c.canvas = canvas;
     // Matches the height: the reference height always fills the screen's height.
-    c.scale = canvas->referenceSize.y > 0 ? screenSize.y / canvas->referenceSize.y : 1.0f;
+    c.scale = canvasScale(*canvas, screenSize);
     canvases_.push_back(c);
     UiNode root;
     root.object = object;

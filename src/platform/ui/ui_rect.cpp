@@ -4,11 +4,20 @@
 
 namespace kart {
 
+float canvasScale(const Canvas& canvas, Vec2 screenPixels) {
+  if (canvas.referenceSize.y <= 0) return 1.0f;
+  float byHeight = screenPixels.y / canvas.referenceSize.y;
+  if (canvas.minWidth > 0 && screenPixels.x < canvas.minWidth * byHeight) return screenPixels.x / canvas.minWidth;
+  return byHeight;
+}
+
 Vec2 uiRectSize(const SceneObject& object, Vec2 screenPixels) {
   if (const Canvas* c = object.getComponent<Canvas>()) {
-    // The canvas matches the reference height (see UiLayout), so its width follows the screen.
-    if (screenPixels.y <= 0 || c->referenceSize.y <= 0) return c->referenceSize;
-    return {screenPixels.x * c->referenceSize.y / screenPixels.y, c->referenceSize.y};
+    // The canvas spans the screen at its scale: usually as high as the reference, as wide as the
+    // screen's shape makes it.
+    float s = canvasScale(*c, screenPixels);
+    if (screenPixels.y <= 0 || s <= 0) return c->referenceSize;
+    return screenPixels / s;
   }
   const UiRect* r = object.getComponent<UiRect>();
   if (!r) return object.parent() ? uiRectSize(*object.parent(), screenPixels) : screenPixels;

@@ -19,11 +19,15 @@ class UiRect : public Component {
   Vec2 sizeDelta{100.0f, 100.0f};  // size beyond the anchors' span, canvas units
 };
 
-// Root of a UI tree: scales with the screen so that the reference size fits (matching height).
+// Root of a UI tree: scales with the screen so that the reference height fits (see minWidth).
 class Canvas : public Component {
  public:
   Canvas() { takesPointer_ = false; }
   Vec2 referenceSize{1280.0f, 720.0f};
+  // Never narrower than this many canvas units: on a screen narrower than minWidth x reference
+  // height (a portrait window) the canvas matches this width instead, and grows taller, so
+  // elements anchored to opposite sides keep clear of each other. 0 = always match the height.
+  float minWidth = 0;
   int sortOrder = 0;  // higher canvases draw on top and get pointer events first
 };
 
@@ -32,5 +36,8 @@ class Canvas : public Component {
 // its anchors' share of its parent plus its size delta. An object outside any canvas is taken
 // as screen-sized.
 Vec2 uiRectSize(const SceneObject& object, Vec2 screenPixels);
+
+// Screen pixels per canvas unit of `canvas` on a screen of this size.
+float canvasScale(const Canvas& canvas, Vec2 screenPixels);
 
 }  // namespace kart

@@ -28,6 +28,21 @@ bool offscreenRequested() {
   return e && std::strcmp(e, "offscreen") == 0;
 }
 
+bool envSet(const char* name) {
+  const char* e = std::getenv(name);
+  return e && *e;
+}
+
+// No X or Wayland display named and no driver chosen: probing them would only fail, and the
+// Wayland client library says so on the console.
+bool noDisplay() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  return !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY") && !envSet("SDL_VIDEODRIVER");
+#else
+  return false;
+#endif
+}
+
 struct Surface {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
@@ -95,6 +110,9 @@ std::unique_ptr<WindowPresentation> WindowPresentation::open(World& world, const
   if (failure) *failure = WindowFailure::None;
   bool screenshot = !options.screenshotPath.empty();
   SDL_SetHint(SDL_HINT_APP_NAME, options.title.c_str());
+  // On a phone the game runs in landscape, either way up; desktops ignore the hint.
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+  if (screenshot && noDisplay()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   bool video = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   Surface surface = video ? createSurface(options, screenshot) : Surface{};
   if (!surface.context && screenshot && !isOffscreen()) {
@@ -133,11 +151,12 @@ std::unique_ptr<WindowPresentation> WindowPresentation::open(World& world, const
     p->impl_->surface = {};
     return fail(WindowFailure::NoRenderer, "the OpenGL renderer could not start");
   }
-  m.audio = OpenAlAudio::open();
-  if (!m.audio) {
-    logLine("audio", "no sound device; playing silently");
-    m.audio = std::make_unique<NullAudio>();
+  // A screenshot has no use for sound: it never opens a device, and so never talks about one.
+  if (!screenshot) {
+    m.audio = OpenAlAudio::open();
+    if (!m.audio) logLine("audio", "no sound device; playing silently");
   }
+  if (!m.audio) m.audio = std::make_unique<NullAudio>();
   m.device = std::make_unique<SdlDevice>();
   m.router = std::make_unique<UiRouter>(world);
   m.input = std::make_unique<SdlInput>(world, *m.router, options.driveControls);

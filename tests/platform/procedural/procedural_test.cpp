@@ -50,7 +50,7 @@ TEST(Pictures, SpriteNamesResolveByKeyword) {
                         {"arrow_left", "arrow_left"}, {"ArrowRight", "arrow_right"}, {"arrow", "arrow_up"},
                         {"health_bar", "bar"}, {"health", "heart"},  {"progress_fill", "bar"},   {"icon_coin", "coin"},
                         {"toggle_bg", "checkbox"}, {"mystery", ""}, {"intro2", "intro2"}, {"LoadIntro_1", "intro1"},
-                        {"intro_ring", "intro0"}};
+                        {"intro_ring", "intro0"}, {"accelerator_pedal", "accelerator"}, {"brake_pedal", "brake"}};
   for (const Case& c : cases) EXPECT_EQ(ProceduralSprites::shapeOf(c.name), c.shape) << c.name;
 
   Image circle = ProceduralSprites::make("circle");
@@ -61,6 +61,12 @@ TEST(Pictures, SpriteNamesResolveByKeyword) {
   // The head points right: more ink on the right edge's column than on the left's middle.
   EXPECT_GT(right.at(right.width * 9 / 10, right.height / 2)[3], 128);
   EXPECT_LT(right.at(right.width / 2, right.height / 20)[3], 128);
+  // The two pedals differ in outline: the accelerator is tall and narrow, the brake wide and low.
+  Image gas = ProceduralSprites::make("accelerator_pedal"), brake = ProceduralSprites::make("brake_pedal");
+  EXPECT_GT(gas.at(gas.width / 2, gas.height / 20)[3], 128);
+  EXPECT_LT(gas.at(gas.width / 20, gas.height / 2)[3], 128);
+  EXPECT_GT(brake.at(brake.width / 20 + 2, brake.height * 3 / 4)[3], 128);
+  EXPECT_LT(brake.at(brake.width / 2, brake.height / 10)[3], 128);
   bool fallback = false;
   ProceduralSprites::make("mystery", &fallback);
   EXPECT_TRUE(fallback);

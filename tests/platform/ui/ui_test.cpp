@@ -106,6 +106,34 @@ TEST_F(UiFixture, LayoutPlacesRectanglesByAnchorsPivotScaleAndRotation) {
   }
 }
 
+TEST_F(UiFixture, ACanvasWithAMinimumWidthMatchesThatWidthOnNarrowScreens) {
+  canvas->getComponent<Canvas>()->minWidth = 960;
+  SceneObject& right = element(*canvas, "BottomRight", Vec2(0), Vec2(100, 100));
+  auto* r = right.getComponent<UiRect>();
+  r->anchorMin = r->anchorMax = r->pivot = Vec2(1, 0);
+  struct Case {
+    Vec2 screen;
+    float scale;      // screen pixels per canvas unit
+    Vec2 canvasSize;  // in canvas units
+  } cases[] = {
+      {{1280, 720}, 1, {1280, 720}},        // wide enough: matches the height
+      {{2520, 1080}, 1.5f, {1680, 720}},    // 21:9
+      {{960, 720}, 1, {960, 720}},          // exactly 4:3
+      {{720, 1280}, 0.75f, {960, 1706.67f}},  // portrait: matches the width
+  };
+  for (const Case& c : cases) {
+    UiLayout layout;
+    layout.build(world, c.screen);
+    EXPECT_FLOAT_EQ(layout.canvases()[0].scale, c.scale) << c.screen.x;
+    auto corners = UiLayout::corners(layout.nodes()[static_cast<std::size_t>(layout.indexOf(&right))]);
+    EXPECT_NEAR(corners[1].x, c.screen.x, 0.01f) << "stays in the corner " << c.screen.x;
+    EXPECT_NEAR(corners[1].x - corners[0].x, 100 * c.scale, 0.01f) << c.screen.x;
+    Vec2 size = uiRectSize(*canvas, c.screen);
+    EXPECT_NEAR(size.x, c.canvasSize.x, 0.01f) << c.screen.x;
+    EXPECT_NEAR(size.y, c.canvasSize.y, 0.01f) << c.screen.x;
+  }
+}
+
 TEST_F(UiFixture, ChildrenFollowTheirParentsTransform) {
   SceneObject& parent = element(*canvas, "Parent", Vec2(0), Vec2(200, 200));
   parent.transform().setLocalScale(Vec3(0.5f, 0.5f, 1));

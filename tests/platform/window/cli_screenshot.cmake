@@ -1,4 +1,5 @@
-# Runs `kart --scene race --screenshot` and checks that a PNG of the screen came out.
+# Runs `kart --scene race --screenshot` and checks that a PNG of the screen came out, and that the
+# run printed nothing: a screenshot opens no sound device and probes no display where there is none.
 set(png ${WORK}/cli_race.png)
 file(REMOVE ${png})
 execute_process(COMMAND ${KART} --scene race --screenshot ${png} --at-frame 3 --store ${WORK}/cli_store.db
@@ -8,6 +9,9 @@ if(NOT rc EQUAL 0)
 endif()
 if(NOT EXISTS ${png})
   message(FATAL_ERROR "no PNG written: ${err}")
+endif()
+if(NOT err STREQUAL "")
+  message(FATAL_ERROR "a screenshot run should print nothing, but printed: ${err}")
 endif()
 # The signature, the header chunk's length and tag, then the width and height. The picture is
 # at the render size: the race's adaptive resolution starts at 95 % of the 1280x720 window.

@@ -14,6 +14,7 @@
 #include "platform/render/render_list.h"
 #include "platform/text/font_library.h"
 #include "platform/text/glyph_atlas.h"
+#include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_layout.h"
 
 namespace kart {
@@ -28,6 +29,7 @@ struct GlRenderer::Impl {
   GlUiRenderer ui{textures, glyphs};
   RenderList list;
   UiLayout layout;
+  std::vector<ScreenBox> uiTexts;
   GLuint fbo = 0, colour = 0, depth = 0;
   RenderSize size;
   bool windowHasDepth = false;
@@ -124,8 +126,20 @@ void GlRenderer::render(const World& world, RenderSize render, RenderSize window
   gl::Viewport(0, 0, render.width, render.height);
   m.list.gather(world);
   Vec2 size(static_cast<float>(render.width), static_cast<float>(render.height));
-  m.scene.draw(m.list, size, static_cast<float>(dt));
+  // The UI is laid out first: markers in the world keep clear of its texts.
   m.layout.build(world, size);
+  m.uiTexts.clear();
+  for (const UiNode& n : m.layout.nodes()) {
+    const UiText* t = n.object->getComponent<UiText>();
+    if (!t || !t->enabled() || t->text.empty() || t->color.a < 0.05f) continue;
+    ScreenBox box{Vec2(1e9f), Vec2(-1e9f)};
+    for (Vec2 c : UiLayout::corners(n)) {
+      box.min = glm::min(box.min, c);
+      box.max = glm::max(box.max, c);
+    }
+    m.uiTexts.push_back(box);
+  }
+  m.scene.draw(m.list, size, static_cast<float>(dt), m.uiTexts);
   m.ui.draw(m.layout, m.seconds);
   if (!m.direct) {
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);

@@ -144,7 +144,9 @@ struct GlSceneRenderer::Frame {
   const Environment* env = nullptr;
   Frustum frustum;
   bool cull = false;
-  Vec3 camRight{1, 0, 0}, camUp{0, 1, 0};
+  Vec3 camRight{1, 0, 0}, camUp{0, 1, 0}, camForward{0, 0, 1};
+  float worldPerPixel = 0;  // at a distance of one unit along the view
+  const std::vector<ScreenBox>* uiTexts = nullptr;
 };
 
 GlSceneRenderer::GlSceneRenderer(GlTextureCache& textures, GlMeshCache& meshes, GlGlyphPages& glyphs)
@@ -184,10 +186,11 @@ MeshPtr GlSceneRenderer::terrainMesh(const Terrain& t) {
   return e.mesh;
 }
 
-void GlSceneRenderer::draw(const RenderList& list, Vec2 size, float dt) {
+void GlSceneRenderer::draw(const RenderList& list, Vec2 size, float dt, const std::vector<ScreenBox>& uiTexts) {
   stats_ = SceneStats{};
   Frame f;
   f.size = size;
+  f.uiTexts = &uiTexts;
   f.env = list.environment;
   const Camera* cam = list.camera;
   Color clear = cam ? cam->background : Color{0.1f, 0.1f, 0.12f, 1};
@@ -211,6 +214,8 @@ void GlSceneRenderer::draw(const RenderList& list, Vec2 size, float dt) {
   f.cull = cam->useOcclusionCulling;
   f.camRight = cam->transform().right();
   f.camUp = cam->transform().up();
+  f.camForward = cam->transform().forward();
+  f.worldPerPixel = 2 * std::tan(glm::radians(cam->fieldOfView) * 0.5f) / std::max(1.0f, size.y);
   if (list.light) {
     f.lightDir = glm::normalize(list.light->transform().forward());
     f.lightColor = rgb(list.light->color) * list.light->intensity;
@@ -390,8 +395,10 @@ void GlSceneRenderer::drawWorldQuads(const RenderList& list, Frame& f) {
   for (const SpriteRenderer* s : list.sprites) {
     Mat4 m = s->transform().localToWorld();
     float hx = s->size.x * 0.5f, hy = s->size.y * 0.5f;
-    batch_->quad(put(corner(m, -hx, -hy), {0, 1}, s->color), put(corner(m, hx, -hy), {1, 1}, s->color),
-                 put(corner(m, hx, hy), {1, 0}, s->color), put(corner(m, -hx, hy), {0, 0}, s->color));
+    std::array<Vec3, 4> at = {corner(m, -hx, -hy), corner(m, hx, -hy), corner(m, hx, hy), corner(m, -hx, hy)};
+    Color color = s->color;
+    if (s->keepClearOfUiText && f.uiTexts && !f.uiTexts->empty()) keepClear(at, color, f);
+    batch_->quad(put(at[0], {0, 1}, color), put(at[1], {1, 1}, color), put(at[2], {1, 0}, color), put(at[3], {0, 0}, color));
     gl::BindTexture(GL_TEXTURE_2D, textures_.sprite(s->sprite.name));
     batch_->flush();
   }
@@ -419,6 +426,26 @@ void GlSceneRenderer::drawWorldQuads(const RenderList& list, Frame& f) {
     gl::BindTexture(GL_TEXTURE_2D, glyphs_.page(page));
     batch_->flush();
   }
+}
+
+void GlSceneRenderer::keepClear(std::array<Vec3, 4>& corners, Color& color, const Frame& f) const {
+  ScreenBox box{Vec2(1e9f), Vec2(-1e9f)};
+  Vec3 centre(0.0f);
+  for (const Vec3& c : corners) {
+    ScreenPoint p = worldToScreen(view_, c, f.size);
+    if (!p.inFront) return;  // behind the camera: nothing of it is on the screen
+    box.min = glm::min(box.min, p.pixel);
+    box.max = glm::max(box.max, p.pixel);
+    centre += c * 0.25f;
+  }
+  // A hundredth of the screen's height between picture and text; a push of up to a third of it.
+  Clearance c = clearOfTexts(box, *f.uiTexts, f.size.y * 0.01f, f.size.y / 3);
+  color.a *= c.alpha;
+  if (c.down <= 0) return;
+  // Down on the screen by c.down pixels, at the picture's own distance.
+  float depth = std::max(glm::dot(centre - view_.position, f.camForward), 0.01f);
+  Vec3 shift = -f.camUp * (c.down * f.worldPerPixel * depth);
+  for (Vec3& corner : corners) corner += shift;
 }
 
 void GlSceneRenderer::drawParticles(Frame& f) {

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the 3D part of a frame: lit meshes and terrains, the sky, world sprites, 3D text and
 // particles, with fog, as seen by the render list's camera.
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/render/gl/gl_texture_cache.h"
 #include "platform/render/particle_sim.h"
 #include "platform/render/render_list.h"
+#include "platform/render/screen_clearance.h"
 
 namespace kart {
 
@@ -31,8 +33,9 @@ class GlSceneRenderer {
   GlSceneRenderer(const GlSceneRenderer&) = delete;
   GlSceneRenderer& operator=(const GlSceneRenderer&) = delete;
   bool init();
-  // Draws into the bound framebuffer of this size; `dt` advances the particles.
-  void draw(const RenderList& list, Vec2 size, float dt);
+  // Draws into the bound framebuffer of this size; `dt` advances the particles. `uiTexts` are
+  // the screen boxes of the UI's texts, which sprites that ask for it keep clear of.
+  void draw(const RenderList& list, Vec2 size, float dt, const std::vector<ScreenBox>& uiTexts = {});
   const SceneStats& stats() const { return stats_; }
   const CameraView& view() const { return view_; }
 
@@ -42,6 +45,8 @@ class GlSceneRenderer {
   void drawSky(const Frame& f);
   void drawWorldQuads(const RenderList& list, Frame& f);
   void drawParticles(Frame& f);
+  // Moves a keep-clear sprite's corners down the screen, or fades its colour, off the UI's texts.
+  void keepClear(std::array<Vec3, 4>& corners, Color& color, const Frame& f) const;
   MeshPtr terrainMesh(const Terrain& t);
   void setLighting(GlShader& s, const Frame& f);
 

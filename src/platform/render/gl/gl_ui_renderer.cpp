@@ -106,7 +106,8 @@ void GlUiRenderer::image(const UiNode& n, Vec2 lo, Vec2 hi, Color c) {
   batch_->quad(v(lo.x, lo.y, 0, 1, 0, 0), v(hi.x, lo.y, 1, 1, 1, 0), v(hi.x, hi.y, 1, 0, 1, 1), v(lo.x, hi.y, 0, 0, 0, 1));
 }
 
-void GlUiRenderer::text(const UiNode& n, const std::string& s, float pixelSize, Color c, int align, Vec2 lo, Vec2 hi) {
+void GlUiRenderer::text(const UiNode& n, const std::string& s, float pixelSize, Color c, int align, Vec2 lo, Vec2 hi,
+                        float outline, Color outlineColor) {
   if (s.empty() || pixelSize <= 0) return;
   float width = hi.x - lo.x;
   TextBlock block = layoutText(glyphs_.atlas(), s, pixelSize, width > 1 ? width : 0, static_cast<TextAlign>(align));
@@ -118,15 +119,27 @@ void GlUiRenderer::text(const UiNode& n, const std::string& s, float pixelSize, 
   }
   Vec2 origin(lo.x, (lo.y + hi.y) * 0.5f + block.size.y * 0.5f);
   if (width <= 1) origin.x = lo.x - block.size.x * (align == 0 ? 0.0f : align == 1 ? 0.5f : 1.0f);
-  for (const GlyphQuad& q : block.quads) {
-    bind(glyphs_.page(q.page), true);
-    auto v = [&](Vec2 at, float u, float w) {
-      Vec2 p(n.toScreen * glm::vec3(origin + at, 1));
-      return std::array<float, 10>{p.x, p.y, u, w, c.r, c.g, c.b, c.a, 0, 0};
-    };
-    batch_->quad(v(q.min, q.uvMin.x, q.uvMax.y), v(Vec2(q.max.x, q.min.y), q.uvMax.x, q.uvMax.y), v(q.max, q.uvMax.x, q.uvMin.y),
-                 v(Vec2(q.min.x, q.max.y), q.uvMin.x, q.uvMin.y));
+  auto glyphs = [&](Vec2 shift, Color k) {
+    for (const GlyphQuad& q : block.quads) {
+      bind(glyphs_.page(q.page), true);
+      auto v = [&](Vec2 at, float u, float w) {
+        Vec2 p(n.toScreen * glm::vec3(origin + shift + at, 1));
+        return std::array<float, 10>{p.x, p.y, u, w, k.r, k.g, k.b, k.a, 0, 0};
+      };
+      batch_->quad(v(q.min, q.uvMin.x, q.uvMax.y), v(Vec2(q.max.x, q.min.y), q.uvMax.x, q.uvMax.y),
+                   v(q.max, q.uvMax.x, q.uvMin.y), v(Vec2(q.min.x, q.max.y), q.uvMin.x, q.uvMin.y));
+    }
+  };
+  // The rim is the glyphs' own coverage stamped at four diagonal offsets underneath: no extra
+  // texture or shader, and the cost stays with the pixels the text covers (each stamp blends its
+  // glyph quads once, which a software rasteriser feels: four stamps, not eight). Opacities of
+  // the stamps add up where they overlap, so each carries a share that builds up to the rim's.
+  if (outline > 0 && outlineColor.a * c.a > 0.01f) {
+    Color rim{outlineColor.r, outlineColor.g, outlineColor.b, std::min(1.0f, outlineColor.a * c.a * 0.75f)};
+    const Vec2 ring[4] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+    for (Vec2 d : ring) glyphs(d * (outline * 0.7071f), rim);
   }
+  glyphs(Vec2(0.0f), c);
 }
 
 void GlUiRenderer::draw(const UiLayout& layout, double seconds) {
@@ -195,7 +208,8 @@ void GlUiRenderer::draw(const UiLayout& layout, double seconds) {
       text(n, shown, px, empty && !f->focused ? Color{0.5f, 0.5f, 0.5f, 0.8f} : Color{0.1f, 0.1f, 0.1f, 1}, 0, lo, hi);
     }
     if (const UiText* t = o.getComponent<UiText>(); t && t->enabled())
-      text(n, t->text, t->fontSize * scale, times(t->color, tint), static_cast<int>(t->align), n.min, n.max);
+      text(n, t->text, t->fontSize * scale, times(t->color, tint), static_cast<int>(t->align), n.min, n.max,
+           t->outlineWidth * scale, times(t->outlineColor, tint));
   }
   flush();
   gl::Disable(GL_BLEND);

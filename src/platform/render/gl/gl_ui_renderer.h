@@ -34,7 +34,9 @@ class GlUiRenderer {
   void flush();
   // A picture over a local rectangle of a node, with the bound texture and fill.
   void image(const UiNode& n, Vec2 lo, Vec2 hi, Color c);
-  void text(const UiNode& n, const std::string& s, float pixelSize, Color c, int align, Vec2 lo, Vec2 hi);
+  // `outline` is the rim's width in screen pixels (0: none).
+  void text(const UiNode& n, const std::string& s, float pixelSize, Color c, int align, Vec2 lo, Vec2 hi, float outline = 0,
+            Color outlineColor = {});
 
   GlTextureCache& textures_;
   GlGlyphPages& glyphs_;

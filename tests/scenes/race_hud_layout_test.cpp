@@ -1,0 +1,103 @@
+// The race screen laid out at every window shape a player may use, from 4:3 to 21:9 and in
+// portrait: no two of its elements overlap, and all of them stay on the screen.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/physics/physics_world.h"
+#include "platform/store/memory_store.h"
+#include "platform/ui/ui_elements.h"
+#include "platform/ui/ui_layout.h"
+#include "scenes/scene_catalog.h"
+
+namespace kart {
+namespace {
+
+struct Box {
+  Vec2 min{1e9f}, max{-1e9f};
+  void add(Vec2 p) {
+    min = glm::min(min, p);
+    max = glm::max(max, p);
+  }
+  bool overlaps(const Box& o) const { return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y; }
+};
+
+class RaceHudLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerGameScenes(registry);
+    world.setStore(&store);
+    world.setSceneRegistry(&registry);
+    physics = PhysicsWorld::create(world);
+    ASSERT_TRUE(world.loadScene("race"));
+    world.flushSceneLoad();
+    world.runFrame(0.02);
+  }
+  void TearDown() override {
+    world.loadScene(kMenuScene);
+    world.flushSceneLoad();
+    physics.reset();
+  }
+  // The screen box of an element with everything drawn on it.
+  static Box boxOf(const UiLayout& layout, SceneObject& o) {
+    Box b;
+    o.forEachInTree([&](SceneObject& part) {
+      int i = layout.indexOf(&part);
+      if (i >= 0)
+        for (Vec2 c : UiLayout::corners(layout.nodes()[static_cast<std::size_t>(i)])) b.add(c);
+    });
+    return b;
+  }
+  // Active or not.
+  SceneObject* named(const std::string& name) {
+    SceneObject* found = nullptr;
+    for (std::size_t i = 0; i < world.rootCount() && !found; ++i)
+      world.root(i).forEachInTree([&](SceneObject& o) {
+        if (!found && o.name() == name) found = &o;
+      });
+    return found;
+  }
+
+  MemoryStore store;
+  SceneRegistry registry;
+  World world;
+  std::unique_ptr<PhysicsWorld> physics;
+};
+
+TEST_F(RaceHudLayout, NoTwoElementsOverlapAtAnyWindowShape) {
+  // Everything that can be on the race screen at once, the warning, the "+1" and the banner included.
+  SceneObject* banner = named("LastLap");
+  ASSERT_NE(banner, nullptr);
+  banner->getComponent<UiText>()->setEnabled(true);
+  const std::vector<std::string> elements = {
+      "arrow_bg1", "arrow_bg2", "arrow_bg3", "arrow_bg4", "pedal_1", "pedal_2", "Speedometer", "RaceClock",
+      "Coins",     "CoinAnim",  "Gasoline Gauge", "Health Gauge", "Laps", "LastLap", "LowGasoline", "Hint", "PausePlate"};
+  for (const std::string& name : elements)
+    if (SceneObject* o = named(name)) o->setActive(true);
+  const Vec2 screens[] = {{960, 720}, {1024, 768}, {1280, 720}, {1920, 1080}, {2400, 1080}, {2520, 1080},
+                          {720, 1280}, {1080, 2400}, {600, 800}};
+  for (Vec2 screen : screens) {
+    UiLayout layout;
+    layout.build(world, screen);
+    std::vector<Box> boxes;
+    for (const std::string& name : elements) {
+      SceneObject* o = named(name);
+      ASSERT_NE(o, nullptr) << name;
+      boxes.push_back(boxOf(layout, *o));
+      EXPECT_GE(boxes.back().min.x, -0.5f) << name << " at " << screen.x << "x" << screen.y;
+      EXPECT_GE(boxes.back().min.y, -0.5f) << name << " at " << screen.x << "x" << screen.y;
+      EXPECT_LE(boxes.back().max.x, screen.x + 0.5f) << name << " at " << screen.x << "x" << screen.y;
+      EXPECT_LE(boxes.back().max.y, screen.y + 0.5f) << name << " at " << screen.x << "x" << screen.y;
+    }
+    for (std::size_t a = 0; a < boxes.size(); ++a)
+      for (std::size_t b = a + 1; b < boxes.size(); ++b)
+        EXPECT_FALSE(boxes[a].overlaps(boxes[b])) << elements[a] << " and " << elements[b] << " at " << screen.x << "x"
+                                                  << screen.y;
+  }
+}
+
+}  // namespace
+}  // namespace kart
