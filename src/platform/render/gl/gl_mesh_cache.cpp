@@ -20,13 +20,14 @@ GpuMesh GlMeshCache::upload(const Mesh& m) {
   GpuMesh g;
   std::size_t n = m.positions.size();
   std::vector<float> v;
-  v.reserve(n * 8);
+  v.reserve(n * 12);
   Vec3 lo(1e30f), hi(-1e30f);
   for (std::size_t i = 0; i < n; ++i) {
     Vec3 p = m.positions[i];
     Vec3 nn = i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0);
     Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0.0f);
-    v.insert(v.end(), {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y});
+    Color c = i < m.colors.size() ? m.colors[i] : Color{};
+    v.insert(v.end(), {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
     lo = glm::min(lo, p);
     hi = glm::max(hi, p);
   }
@@ -49,13 +50,15 @@ GpuMesh GlMeshCache::upload(const Mesh& m) {
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
                  GL_STATIC_DRAW);
-  constexpr GLsizei stride = 8 * sizeof(float);
+  constexpr GLsizei stride = 12 * sizeof(float);
   gl::EnableVertexAttribArray(0);
   gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
   gl::EnableVertexAttribArray(1);
   gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
   gl::EnableVertexAttribArray(2);
   gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+  gl::EnableVertexAttribArray(12);
+  gl::VertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(8 * sizeof(float)));
   gl::BindVertexArray(0);
   g.indexCount = static_cast<GLsizei>(idx.size());
   return g;
