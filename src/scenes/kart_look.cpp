@@ -21,6 +21,29 @@ MeshPtr bodyMesh() {
     const MeshPtr ball = primitives::sphere(0.5f, 14, 10);
     const Quat none = identityRotation(), alongX = eulerDegrees(0, 0, 90);
     MeshBuilder b;
+    // Pieces nearest the chase camera come first, so that the depth test turns away most of
+    // what they hide before it is shaded (the pixels are what a software rasteriser pays for).
+    // The driver, seated: legs under the cowl, torso against the seat back, hands on the wheel.
+    b.add(box, {0, -0.1f, 0.12f}, none, {0.32f, 0.14f, 0.6f}, uv(Body::Suit));
+    b.add(box, {0, 0.16f, -0.38f}, eulerDegrees(-12, 0, 0), {0.42f, 0.44f, 0.24f}, uv(Body::Suit));
+    for (float s : {-1.0f, 1.0f}) {
+      b.add(box, {0.2f * s, 0.25f, -0.1f}, eulerDegrees(12, -8 * s, 0), {0.1f, 0.1f, 0.4f}, uv(Body::Suit));
+      b.add(box, {0.14f * s, 0.25f, 0.12f}, none, {0.1f, 0.1f, 0.1f}, uv(Body::Glove));
+    }
+    b.add(rod, {0, 0.41f, -0.4f}, none, {0.12f, 0.1f, 0.12f}, uv(Body::Suit));
+    b.add(ball, {0, 0.54f, -0.4f}, none, Vec3(0.34f), uv(Body::Helmet));
+    b.add(box, {0, 0.55f, -0.26f}, eulerDegrees(-8, 0, 0), {0.24f, 0.09f, 0.06f}, uv(Body::Visor));
+    // Seat, engine block with its exhaust, and the rear panel that carries the plate.
+    b.add(box, {0, -0.17f, -0.3f}, none, {0.42f, 0.08f, 0.42f}, uv(Body::Seat));
+    b.add(box, {0, 0.07f, -0.52f}, eulerDegrees(-15, 0, 0), {0.46f, 0.5f, 0.08f}, uv(Body::Seat));
+    b.add(box, {0.3f, -0.06f, -0.72f}, none, {0.3f, 0.26f, 0.28f}, uv(Body::Metal));
+    for (int fin = 0; fin < 3; ++fin)
+      b.add(box, {0.3f, 0.09f, -0.8f + 0.08f * static_cast<float>(fin)}, none, {0.32f, 0.03f, 0.03f}, uv(Body::Exhaust));
+    b.add(rod, {-0.28f, -0.02f, -0.84f}, eulerDegrees(80, 0, 0), {0.1f, 0.34f, 0.1f}, uv(Body::Exhaust));
+    b.add(box, {0, 0.12f, -0.935f}, none, {0.72f, 0.26f, 0.05f}, uv(Body::Paint));
+    for (float s : {-1.0f, 1.0f}) b.add(box, {0.3f * s, -0.08f, -0.93f}, none, {0.05f, 0.3f, 0.05f}, uv(Body::Chassis));
+    // Steering column.
+    b.add(rod, {0, 0.12f, 0.3f}, eulerDegrees(45, 0, 0), {0.05f, 0.3f, 0.05f}, uv(Body::Steering));
     // Chassis: a low tray, axles and the bumpers that wrap the wheels front and back.
     b.add(box, {0, -0.25f, 0}, none, {0.95f, 0.06f, 1.9f}, uv(Body::Chassis));
     b.add(rod, {0, -0.2f, 0.72f}, alongX, {0.07f, 1.2f, 0.07f}, uv(Body::Metal));
@@ -37,27 +60,6 @@ MeshPtr bodyMesh() {
       b.add(box, {0.48f * s, -0.02f, -0.05f}, none, {0.16f, 0.02f, 0.8f}, uv(Body::Accent));
       b.add(box, {0.605f * s, -0.13f, -0.02f}, none, {0.01f, 0.16f, 0.16f}, uv(Body::Roundel));
     }
-    // Seat, engine block with its exhaust, and the rear panel that carries the plate.
-    b.add(box, {0, -0.17f, -0.3f}, none, {0.42f, 0.08f, 0.42f}, uv(Body::Seat));
-    b.add(box, {0, 0.07f, -0.52f}, eulerDegrees(-15, 0, 0), {0.46f, 0.5f, 0.08f}, uv(Body::Seat));
-    b.add(box, {0.3f, -0.06f, -0.72f}, none, {0.3f, 0.26f, 0.28f}, uv(Body::Metal));
-    for (int fin = 0; fin < 3; ++fin)
-      b.add(box, {0.3f, 0.09f, -0.8f + 0.08f * static_cast<float>(fin)}, none, {0.32f, 0.03f, 0.03f}, uv(Body::Exhaust));
-    b.add(rod, {-0.28f, -0.02f, -0.84f}, eulerDegrees(80, 0, 0), {0.1f, 0.34f, 0.1f}, uv(Body::Exhaust));
-    b.add(box, {0, 0.12f, -0.935f}, none, {0.72f, 0.26f, 0.05f}, uv(Body::Paint));
-    for (float s : {-1.0f, 1.0f}) b.add(box, {0.3f * s, -0.08f, -0.93f}, none, {0.05f, 0.3f, 0.05f}, uv(Body::Chassis));
-    // Steering column.
-    b.add(rod, {0, 0.12f, 0.3f}, eulerDegrees(45, 0, 0), {0.05f, 0.3f, 0.05f}, uv(Body::Steering));
-    // The driver, seated: legs under the cowl, torso against the seat back, hands on the wheel.
-    b.add(box, {0, -0.1f, 0.12f}, none, {0.32f, 0.14f, 0.6f}, uv(Body::Suit));
-    b.add(box, {0, 0.16f, -0.38f}, eulerDegrees(-12, 0, 0), {0.42f, 0.44f, 0.24f}, uv(Body::Suit));
-    for (float s : {-1.0f, 1.0f}) {
-      b.add(box, {0.2f * s, 0.25f, -0.1f}, eulerDegrees(12, -8 * s, 0), {0.1f, 0.1f, 0.4f}, uv(Body::Suit));
-      b.add(box, {0.14f * s, 0.25f, 0.12f}, none, {0.1f, 0.1f, 0.1f}, uv(Body::Glove));
-    }
-    b.add(rod, {0, 0.41f, -0.4f}, none, {0.12f, 0.1f, 0.12f}, uv(Body::Suit));
-    b.add(ball, {0, 0.54f, -0.4f}, none, Vec3(0.34f), uv(Body::Helmet));
-    b.add(box, {0, 0.55f, -0.26f}, eulerDegrees(-8, 0, 0), {0.24f, 0.09f, 0.06f}, uv(Body::Visor));
     return b.build("kart_body");
   }();
   return mesh;

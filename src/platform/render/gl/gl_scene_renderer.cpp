@@ -144,6 +144,7 @@ struct GlSceneRenderer::Frame {
   Frustum frustum;
   bool cull = false;
   Vec3 camRight{1, 0, 0}, camUp{0, 1, 0};
+  float fogHidesAt = 1e30f;  // beyond this distance the fog leaves under 2% of anything
 };
 
 GlSceneRenderer::GlSceneRenderer(GlTextureCache& textures, GlMeshCache& meshes, GlGlyphPages& glyphs)
@@ -195,6 +196,8 @@ void GlSceneRenderer::draw(const RenderList& list, Vec2 size, float dt) {
     if (f.env->fog) {
       f.fogColor = rgb(f.env->fogColor);
       f.fogDensity = f.env->fogDensity;
+      // exp(-(d * density)^2) < 0.02 where d * density > 1.98.
+      if (f.fogDensity > 0) f.fogHidesAt = 1.98f / f.fogDensity;
       clear = f.env->fogColor;
     }
   }
@@ -265,7 +268,8 @@ void GlSceneRenderer::drawMeshes(const RenderList& list, Frame& f, bool transpar
     if (gpu.indexCount == 0) return;
     Vec3 centre = Vec3(model * Vec4(gpu.centre, 1));
     float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    if (f.cull && !f.frustum.intersectsSphere(centre, gpu.radius * scale)) {
+    if (f.cull && (!f.frustum.intersectsSphere(centre, gpu.radius * scale) ||
+                   glm::length(centre - view_.position) - gpu.radius * scale > f.fogHidesAt)) {
       ++stats_.culled;
       return;
     }
