@@ -11,6 +11,7 @@
 #include "race/checkpoints_controller.h"
 #include "race/health_field.h"
 #include "scenes/race_meshes.h"
+#include "scenes/race_scenery.h"
 #include "scenes/race_track.h"
 
 namespace kart::race_scene {
@@ -88,7 +89,7 @@ void buildLandscape(SceneBuild& build) {
 Template coinSet() {
   return [](SceneObject& set) {
     const auto& line = centreLine();
-    const MeshPtr mesh = primitives::cylinder(0.6f, 0.12f, 20);
+    const MeshPtr mesh = race_assets::coin();
     for (const race_track::CoinRow& row : layout().coins) {
       for (int k = 0; k < row.count; ++k) {
         race_track::Placement p = row.first;
@@ -101,7 +102,9 @@ Template coinSet() {
         c.isTrigger = true;
         c.radius = 1.1f;
         c.ignoreLineTests = true;
-        addRenderer(coin, mesh, material("coin", "", Color{1, 0.8f, 0.1f, 1}));
+        Material gold = material("coin", "metal", Color{1.25f, 1.25f, 1.25f, 1});
+        gold.setColor("_EmissionColor", {0.22f, 0.15f, 0.0f, 1});
+        addRenderer(coin, mesh, gold).spin = 150;
       }
     }
   };
@@ -145,7 +148,7 @@ void buildCourse(SceneBuild& build, RaceParts& parts) {
   // The set present at the start bears the name every later copy gets.
   coinSet()(build.root("Coins(Clone)"));
 
-  const MeshPtr can = primitives::box(Vec3(0.8f, 1.1f, 0.5f));
+  const MeshPtr can = race_assets::canister();
   for (std::size_t n = 0; n < 2; ++n) {
     const race_track::Pose pose = line.at(l.canisters[n]);
     SceneObject& entry = build.root("Gasoline");
@@ -154,7 +157,12 @@ void buildCourse(SceneBuild& build, RaceParts& parts) {
     auto& box = entry.addComponent<BoxCollider>();
     box.isTrigger = true;
     box.size = {2.2f, 2.0f, 2.2f};
-    addRenderer(entry, can, material("canister", "metal", Color{0.85f, 0.1f, 0.1f, 1}));
+    Material paint = material("canister", "metal", Color{1.2f, 1.2f, 1.2f, 1});
+    paint.setColor("_EmissionColor", {0.3f, 0.04f, 0.02f, 1});  // reads as red from afar, in any light
+    addRenderer(entry, can, paint).spin = 90;
+    auto& shadow = entry.createChild("Shadow").addComponent<BlobShadow>();
+    shadow.transform().setLocalPosition({0, -0.6f, 0});
+    shadow.size = {1.6f, 1.2f};
     entry.setActive(n == 0);  // the entries take turns
     parts.canisters[n] = &entry;
   }
@@ -172,7 +180,15 @@ void buildCourse(SceneBuild& build, RaceParts& parts) {
     vfx.color = {0.3f, 1, 0.4f, 1};
     auto& healing = field.addComponent<HealthField>();
     healing.VFX_Health = &vfx;
-    addRenderer(field, ring, material("healing", "", Color{0.3f, 1, 0.4f, 0.6f}));
+    Material glow = material("healing", "", Color{0.3f, 1, 0.4f, 0.6f});
+    glow.setColor("_EmissionColor", {0.1f, 0.45f, 0.15f, 1});
+    addRenderer(field, ring, glow);
+    // A green cross over the field, high enough to be seen over the karts and the bends.
+    SceneObject& sign = field.createChild("HealingSign");
+    sign.transform().setLocalPosition({0, 3.2f, 0});
+    Material cross = material("healing_sign", "", Color{0.25f, 0.95f, 0.35f, 1});
+    cross.setColor("_EmissionColor", {0.15f, 0.55f, 0.2f, 1});
+    addRenderer(sign, race_assets::healingSign(), cross).spin = 60;
     parts.healingFields.push_back(&field);
   }
 

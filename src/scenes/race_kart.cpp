@@ -5,12 +5,11 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/wheel_collider.h"
-#include "platform/render/primitives.h"
 #include "race/camera_follow_controller.h"
 #include "race/checkpoints_controller.h"
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
-#include "scenes/race_meshes.h"
+#include "scenes/kart_look.h"
 #include "scenes/race_track.h"
 
 namespace kart::race_scene {
@@ -21,20 +20,6 @@ const KartTuning& kartTuning() {
 }
 
 namespace {
-
-Material paint(const std::string& texture, Color color) {
-  Material m;
-  m.name = texture.empty() ? "paint" : texture;
-  m.mainTexture = texture;
-  m.color = color;
-  return m;
-}
-
-void addRenderer(SceneObject& o, MeshPtr mesh, Material m) {
-  auto& r = o.addComponent<MeshRenderer>();
-  r.mesh = std::move(mesh);
-  r.material = std::move(m);
-}
 
 AudioSource& addSound(SceneObject& parent, const std::string& name, const std::string& clip, bool loop) {
   auto& a = parent.createChild(name).addComponent<AudioSource>();
@@ -70,26 +55,15 @@ void buildKart(SceneBuild& build, RaceParts& parts) {
   box.center = {0, 0.12f, 0};
   box.ignoreLineTests = true;  // the camera's line starts inside it
 
-  SceneObject& skin = kart.createChild("KartSkin");
-  addRenderer(skin, primitives::box({1.2f, 0.35f, 1.9f}), paint("kart0", {1, 1, 1, 1}));
-  kc.kart = &skin;
+  KartLook look;
+  look.wheelRadius = k.wheelRadius;
+  look.wheelMount = k.wheelMount;
+  look.wheelDrop = k.suspensionDistance;
+  const KartParts model = buildKartModel(kart, look);
+  kc.kart = model.skin;
+  kc.rudder = model.rudder;
+  kc.backNumber = model.plate;
 
-  SceneObject& rudder = kart.createChild("Rudder");
-  rudder.transform().setLocalPosition({0, 0.5f, 0.3f});
-  addRenderer(rudder, primitives::torus(0.17f, 0.03f, 24, 8), paint("", {0.1f, 0.1f, 0.1f, 1}));
-  kc.rudder = &rudder;
-
-  SceneObject& plate = kart.createChild("BackNumber");
-  // Facing the way the kart faces: world text reads right from behind it.
-  plate.transform().setLocalPosition({0, 0.15f, -0.97f});
-  addRenderer(plate, primitives::box({0.5f, 0.14f, 0.02f}), paint("", {1, 1, 1, 0.8f}));
-  auto& text = plate.addComponent<TextMesh>();
-  text.text = "KART";
-  text.color = {0.05f, 0.05f, 0.1f, 1};
-  text.lineHeight = 0.1f;
-  kc.backNumber = &plate;
-
-  const MeshPtr tyre = race_assets::wheel(k.wheelRadius, 0.22f);
   const Vec3 m = k.wheelMount;
   // Wheels 1 and 2 (entries 0 and 1) are the front pair, driven and steered.
   const Vec3 mounts[4] = {{-m.x, m.y, m.z}, {m.x, m.y, m.z}, {-m.x, m.y, -m.z}, {m.x, m.y, -m.z}};
@@ -104,11 +78,8 @@ void buildKart(SceneBuild& build, RaceParts& parts) {
     w.dampingRelaxation = k.dampingRelaxation;
     w.frictionSlip = k.frictionSlip;
     w.rollInfluence = k.rollInfluence;
-    SceneObject& visual = kart.createChild("Wheel_" + std::to_string(i + 1));
-    visual.transform().setLocalPosition(mounts[i] - Vec3(0, k.suspensionDistance, 0));
-    addRenderer(visual, tyre, paint("wheel0", {1, 1, 1, 1}));
     kc.wheels[i] = &w;
-    kc.wheelsVisuals[i] = &visual;
+    kc.wheelsVisuals[i] = model.wheels[i];
   }
 
   SceneObject& point = kart.createChild("CameraPoint");

@@ -11,6 +11,7 @@
 #include "scenes/race_kart.h"
 #include "scenes/race_level.h"
 #include "scenes/race_parts.h"
+#include "scenes/race_scenery.h"
 #include "scenes/race_track.h"
 
 namespace kart {
@@ -25,6 +26,7 @@ SceneRecipe raceSceneRecipe() {
     // First of the race's objects, so that the race state is there when the others wake up.
     b.root("Race").addComponent<RaceState>();
     race_scene::buildLandscape(b);
+    race_scene::buildScenery(b);
   });
   recipe.stages.push_back([parts](SceneBuild& b) { race_scene::buildCourse(b, *parts); });
   recipe.stages.push_back([parts](SceneBuild& b) { race_scene::buildKart(b, *parts); });

@@ -117,4 +117,32 @@ const CentreLine& centreLine() {
   return line;
 }
 
+const Scenery& scenery() {
+  static const Scenery world = [] {
+    Scenery s;
+    // Pines on the hills' feet, broadleaf trees and bushes in the flat inside the loop, so that
+    // every stretch of the lap has something passing by at the side.
+    s.groves = {
+        {{0.065f, -40}, 18, 10, Plant::Broadleaf}, {{0.07f, 30}, 16, 8, Plant::Bush},
+        {{0.12f, -40}, 22, 14, Plant::Pine},      {{0.17f, 36}, 20, 12, Plant::Pine},
+        {{0.24f, -30}, 14, 8, Plant::Bush},       {{0.29f, 42}, 24, 16, Plant::Pine},
+        {{0.35f, -36}, 18, 10, Plant::Broadleaf}, {{0.41f, 34}, 16, 9, Plant::Broadleaf},
+        {{0.47f, -44}, 24, 14, Plant::Pine},      {{0.53f, 30}, 14, 8, Plant::Bush},
+        {{0.58f, -32}, 18, 11, Plant::Broadleaf}, {{0.63f, 40}, 22, 14, Plant::Pine},
+        {{0.69f, -38}, 20, 12, Plant::Pine},      {{0.74f, 30}, 16, 9, Plant::Bush},
+        {{0.79f, -34}, 18, 10, Plant::Broadleaf}, {{0.85f, 44}, 24, 16, Plant::Pine},
+        {{0.90f, -30}, 14, 8, Plant::Bush},       {{0.96f, 36}, 18, 10, Plant::Broadleaf},
+    };
+    s.clearance = 17;
+    s.grandstand = {0.02f, -18};  // left of the start straight, in sight from the grid
+    s.tyreStackTurn = 4.5f;
+    s.tyreStackSpacing = 12;
+    s.clouds = 9;
+    s.cloudHeight = 95;
+    s.cloudDrift = 0.6f;
+    return s;
+  }();
+  return world;
+}
+
 }  // namespace kart::race_track

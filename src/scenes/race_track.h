@@ -76,4 +76,25 @@ class CentreLine {
 // The centre line of layout(), built once.
 const CentreLine& centreLine();
 
+// What stands around the course for the eye only: nothing here has a collider or runs a
+// component, so a headless race pays only for the data.
+enum class Plant { Pine, Broadleaf, Bush };
+struct Grove {
+  Placement at;       // the grove's centre (lateral well beyond the barriers)
+  float radius = 20;  // units
+  int count = 12;
+  Plant plant = Plant::Pine;
+};
+struct Scenery {
+  std::vector<Grove> groves;
+  float clearance = 0;       // no plant stands nearer the centre line than this
+  Placement grandstand;      // its front row faces the road
+  float tyreStackTurn = 0;   // bends turning faster than this (degrees per 10 units) get tyre stacks
+  float tyreStackSpacing = 0;  // units along the outside of a bend
+  int clouds = 0;
+  float cloudHeight = 0;
+  float cloudDrift = 0;  // degrees per second the cloud layer turns about the course's middle
+};
+const Scenery& scenery();
+
 }  // namespace kart::race_track

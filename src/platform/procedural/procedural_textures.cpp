@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "platform/procedural/kart_paint.h"
+
 namespace kart {
 
 namespace {
@@ -36,28 +38,6 @@ Rgb asphalt(int x, int y) {
   float speck = hashNoise(x, y, 9) > 0.96f ? 0.07f : 0.0f;
   float v = 0.2f + 0.12f * n + speck;
   return {v, v, v * 1.04f};
-}
-
-Rgb kartSkin(int x, int y, Rgb base, Rgb stripe) {
-  // Body colour with two racing stripes along u and a soft sheen across v.
-  float u = fx(x), v = fx(y);
-  bool onStripe = std::abs(u - 0.42f) < 0.05f || std::abs(u - 0.58f) < 0.05f;
-  Rgb c = onStripe ? stripe : base;
-  float sheen = 0.85f + 0.25f * std::pow(std::sin(v * 3.14159f), 3.0f);
-  return scale(c, sheen * (0.96f + 0.04f * hashNoise(x, y, 5)));
-}
-
-Rgb wheel(int x, int y, Rgb rim) {
-  // Tyre rubber with tread across u; a rim disc where the caps sample the centre.
-  float u = fx(x), v = fx(y);
-  float dx = u - 0.5f, dy = v - 0.5f, r = std::sqrt(dx * dx + dy * dy);
-  Rgb rubber{0.08f, 0.08f, 0.09f};
-  if (r < 0.28f) {
-    float spoke = std::abs(std::sin(std::atan2(dy, dx) * 2.5f));
-    return r < 0.06f ? scale(rim, 0.6f) : (spoke > 0.5f ? rim : scale(rim, 0.45f));
-  }
-  bool tread = (x / 8 + y / 8) % 2 == 0;
-  return tread ? rubber : scale(rubber, 1.6f);
 }
 
 const std::map<std::string, Painter>& painters() {
@@ -117,26 +97,53 @@ const std::map<std::string, Painter>& painters() {
          float n = fractalNoise(fx(x) * 4, fx(y) * 4, 4, 4, 81);
          return mix(Rgb{0.05f, 0.25f, 0.5f}, Rgb{0.2f, 0.55f, 0.8f}, n);
        }},
+      {"leaves",
+       [](int x, int y) {
+         // Clumps of light and shade, so that a crown reads as leaves and not as a green ball.
+         float n = fractalNoise(fx(x) * 8, fx(y) * 8, 8, 3, 91);
+         float clump = hashNoise(x / 6, y / 6, 92) * 0.25f;
+         return scale(Rgb{0.75f, 0.95f, 0.7f}, 0.6f + 0.35f * n + clump);
+       }},
+      {"chequer", [](int x, int y) { return ((x / 16 + y / 16) % 2) ? Rgb{0.96f, 0.96f, 0.96f} : Rgb{0.06f, 0.06f, 0.07f}; }},
+      {"rock",
+       [](int x, int y) {
+         float n = fractalNoise(fx(x) * 6, fx(y) * 6, 6, 4, 101);
+         float strata = 0.08f * std::sin((fx(y) * 18 + n * 3) * 3.14159f);
+         float v = 0.7f + 0.25f * n + strata;
+         return Rgb{v, v * 0.98f, v * 0.95f};
+       }},
       {"curb", [](int x, int) { return (x / 32) % 2 ? Rgb{0.9f, 0.1f, 0.1f} : Rgb{0.95f, 0.95f, 0.95f}; }},
-      {"kart0", [](int x, int y) { return kartSkin(x, y, {0.85f, 0.1f, 0.08f}, {1, 1, 1}); }},
-      {"kart1", [](int x, int y) { return kartSkin(x, y, {0.1f, 0.3f, 0.85f}, {1, 0.85f, 0.1f}); }},
-      {"kart2", [](int x, int y) { return kartSkin(x, y, {0.95f, 0.75f, 0.05f}, {0.1f, 0.1f, 0.1f}); }},
-      {"wheel0", [](int x, int y) { return wheel(x, y, {0.75f, 0.75f, 0.78f}); }},
-      {"wheel1", [](int x, int y) { return wheel(x, y, {0.9f, 0.7f, 0.2f}); }},
-      {"wheel2", [](int x, int y) { return wheel(x, y, {0.2f, 0.2f, 0.22f}); }},
   };
   return p;
 }
 
+// The kart's liveries and wheel sets ("kart0", "wheel2"): the variant's digit, or -1.
+int kartPaintVariant(const std::string& name, const char* prefix) {
+  const std::string p = prefix;
+  if (name.size() != p.size() + 1 || name.compare(0, p.size(), p) != 0) return -1;
+  const int v = name.back() - '0';
+  return v >= 0 && v < kart_paint::kVariants ? v : -1;
+}
+
 }  // namespace
 
-bool ProceduralTextures::known(const std::string& name) { return painters().count(name) > 0; }
+bool ProceduralTextures::known(const std::string& name) {
+  return painters().count(name) > 0 || kartPaintVariant(name, "kart") >= 0 || kartPaintVariant(name, "wheel") >= 0;
+}
 
 Image ProceduralTextures::fallbackImage() {
   return paint([](int x, int y) { return ((x / 16 + y / 16) % 2) ? Rgb{1, 0, 1} : Rgb{0, 0, 0}; }, 64);
 }
 
 Image ProceduralTextures::make(const std::string& name, bool* fallback) {
+  if (int v = kartPaintVariant(name, "kart"); v >= 0) {
+    if (fallback) *fallback = false;
+    return kart_paint::livery(v);
+  }
+  if (int v = kartPaintVariant(name, "wheel"); v >= 0) {
+    if (fallback) *fallback = false;
+    return kart_paint::wheelSet(v);
+  }
   auto it = painters().find(name);
   if (fallback) *fallback = it == painters().end();
   if (it == painters().end()) return fallbackImage();

@@ -3,6 +3,7 @@
 // reads them each frame. Nothing here needs a window.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -28,6 +29,30 @@ class MeshRenderer : public Component {
  public:
   MeshPtr mesh;
   Material material;
+  // Degrees per second the drawn mesh turns about the world's vertical through the object (a
+  // coin on show). Drawing only: the object, its colliders and what the game reads stay put.
+  float spin = 0;
+};
+
+// One mesh drawn at many places in one go (trees, tyre stacks, clouds): the places are plain
+// data, so the scene holds one object for a whole forest and a headless run pays nothing for it.
+class MeshInstances : public Component {
+ public:
+  MeshPtr mesh;
+  Material material;
+  std::vector<Mat4> places;  // each instance's transform in the object's space
+  float spin = 0;            // as MeshRenderer::spin, all instances about the object's vertical
+  // Diameter of a blob shadow at each instance's origin, scaled by the instance; 0: none.
+  float shadowSize = 0;
+};
+
+// A soft dark oval on the ground under a thing, so that it stands on the ground instead of
+// floating above it. Drawn flat at the object's position (turned with its heading), so the
+// object is placed where the ground is.
+class BlobShadow : public Component {
+ public:
+  Vec2 size{1.0f, 1.0f};  // across (x) and along (z), units
+  float opacity = 0.55f;
 };
 
 // A picture standing in the world, facing its forward axis; size in units.

@@ -26,6 +26,10 @@ void visit(SceneObject& o, RenderList& list) {
     if (!c->enabled()) continue;
     if (auto* m = dynamic_cast<MeshRenderer*>(c)) {
       if (m->mesh) list.meshes.push_back(m);
+    } else if (auto* mi = dynamic_cast<MeshInstances*>(c)) {
+      if (mi->mesh && !mi->places.empty()) list.instanced.push_back(mi);
+    } else if (auto* shadow = dynamic_cast<BlobShadow*>(c)) {
+      list.shadows.push_back(shadow);
     } else if (auto* cam = dynamic_cast<Camera*>(c)) {
       if (rendersOver(list.camera, *cam)) list.camera = cam;
     } else if (auto* l = dynamic_cast<Light*>(c)) {

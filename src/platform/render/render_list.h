@@ -15,6 +15,8 @@ struct RenderList {
   const Light* light = nullptr;       // the brightest enabled directional light
   const Environment* environment = nullptr;  // from the first enabled SceneLook
   std::vector<const MeshRenderer*> meshes;
+  std::vector<const MeshInstances*> instanced;
+  std::vector<const BlobShadow*> shadows;
   std::vector<const Terrain*> terrains;
   std::vector<const SpriteRenderer*> sprites;
   std::vector<const TextMesh*> texts;

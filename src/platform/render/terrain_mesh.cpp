@@ -37,6 +37,7 @@ MeshPtr buildTerrainMesh(const TerrainData& data, int stride) {
       m->positions.push_back(p);
       m->normals.push_back(glm::normalize(Vec3(-dx, 1, -dz)));
       m->uvs.push_back(Vec2(p.x, p.z) * 0.1f);  // one texture repeat per ten units
+      if (data.tints.size() == data.heights.size()) m->colors.push_back(data.tints[static_cast<std::size_t>(z * res + x)]);
     }
   auto at = [&](int xi, int zi) { return static_cast<std::uint32_t>(zi * n + xi); };
   for (int zi = 0; zi + 1 < n; ++zi)

@@ -147,6 +147,7 @@ struct GlSceneRenderer::Frame {
   Vec3 camRight{1, 0, 0}, camUp{0, 1, 0}, camForward{0, 0, 1};
   float worldPerPixel = 0;  // at a distance of one unit along the view
   const std::vector<ScreenBox>* uiTexts = nullptr;
+  float fogHidesAt = 1e30f;  // beyond this distance the fog leaves under 2% of anything
 };
 
 GlSceneRenderer::GlSceneRenderer(GlTextureCache& textures, GlMeshCache& meshes, GlGlyphPages& glyphs)
@@ -199,6 +200,8 @@ void GlSceneRenderer::draw(const RenderList& list, Vec2 size, float dt, const st
     if (f.env->fog) {
       f.fogColor = rgb(f.env->fogColor);
       f.fogDensity = f.env->fogDensity;
+      // exp(-(d * density)^2) < 0.02 where d * density > 1.98.
+      if (f.fogDensity > 0) f.fogHidesAt = 1.98f / f.fogDensity;
       clear = f.env->fogColor;
     }
   }
@@ -207,6 +210,7 @@ void GlSceneRenderer::draw(const RenderList& list, Vec2 size, float dt, const st
   gl::ClearColor(clear.r, clear.g, clear.b, 1);
   gl::Clear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   particles_.step(dt);
+  seconds_ += static_cast<double>(dt);
   if (!cam) return;
 
   view_ = cameraView(*cam, size.x / std::max(1.0f, size.y));
@@ -233,6 +237,7 @@ void GlSceneRenderer::draw(const RenderList& list, Vec2 size, float dt, const st
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl::DepthMask(GL_FALSE);
+  drawShadows(list, f);
   drawMeshes(list, f, true);
   gl::Disable(GL_CULL_FACE);
   for (ParticleSystem* p : list.particles) particles_.observe(*p, p->transform().position());
@@ -243,35 +248,46 @@ void GlSceneRenderer::draw(const RenderList& list, Vec2 size, float dt, const st
   gl::Disable(GL_BLEND);
 }
 
+Mat4 GlSceneRenderer::spun(const Mat4& model, float degreesPerSecond) const {
+  if (degreesPerSecond == 0) return model;
+  const Vec3 at(model[3]);
+  const auto angle = static_cast<float>(glm::radians(std::fmod(degreesPerSecond * seconds_, 360.0)));
+  return glm::translate(Mat4(1.0f), at) * glm::rotate(Mat4(1.0f), angle, Vec3(0, 1, 0)) *
+         glm::translate(Mat4(1.0f), -at) * model;
+}
+
 void GlSceneRenderer::drawMeshes(const RenderList& list, Frame& f, bool transparent) {
   struct Item {
     const GpuMesh* gpu;
     GLuint texture;
-    const Transform* transform;
     Mat4 model;
     Color color;
     Color emission;
     float distance;
   };
   std::vector<Item> items;
-  auto add = [&](const MeshPtr& mesh, const Transform& t, const Material& m) {
+  auto add = [&](const MeshPtr& mesh, const Mat4& model, const Material& m) {
     auto main = m.colors.find("_Color");  // the platform name of the main colour, if a script set it
     Color colour = main == m.colors.end() ? m.color : main->second;
     if ((colour.a < 0.999f) != transparent) return;
     const GpuMesh& gpu = meshes_.get(mesh);
     if (gpu.indexCount == 0) return;
-    Mat4 model = t.localToWorld();
     Vec3 centre = Vec3(model * Vec4(gpu.centre, 1));
     float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    if (f.cull && !f.frustum.intersectsSphere(centre, gpu.radius * scale)) {
+    if (f.cull && (!f.frustum.intersectsSphere(centre, gpu.radius * scale) ||
+                   glm::length(centre - view_.position) - gpu.radius * scale > f.fogHidesAt)) {
       ++stats_.culled;
       return;
     }
-    items.push_back({&gpu, textures_.surface(m.mainTexture), &t, model, colour, m.getColor("_EmissionColor"),
+    items.push_back({&gpu, textures_.surface(m.mainTexture), model, colour, m.getColor("_EmissionColor"),
                      glm::length(centre - view_.position)});
   };
-  for (const MeshRenderer* r : list.meshes) add(r->mesh, r->transform(), r->material);
-  for (const Terrain* t : list.terrains) add(terrainMesh(*t), t->transform(), t->material);
+  for (const MeshRenderer* r : list.meshes) add(r->mesh, spun(r->transform().localToWorld(), r->spin), r->material);
+  for (const MeshInstances* mi : list.instanced) {
+    const Mat4 base = spun(mi->transform().localToWorld(), mi->spin);
+    for (const Mat4& place : mi->places) add(mi->mesh, base * place, mi->material);
+  }
+  for (const Terrain* t : list.terrains) add(terrainMesh(*t), t->transform().localToWorld(), t->material);
   if (items.empty()) return;
   if (transparent) {
     // Far to near, one at a time, so that blending comes out right.
@@ -344,6 +360,46 @@ void GlSceneRenderer::drawMeshes(const RenderList& list, Frame& f, bool transpar
     ++stats_.drawCalls;
   }
   gl::BindVertexArray(0);
+}
+
+void GlSceneRenderer::drawShadows(const RenderList& list, Frame& f) {
+  // Flat on the ground and no bigger than what casts them: a few pixels each, no shadow pass.
+  auto put = [](Vec3 p, Vec2 uv, float alpha) { return std::array<float, 9>{p.x, p.y, p.z, uv.x, uv.y, 0, 0, 0, alpha}; };
+  int count = 0;
+  auto oval = [&](Vec3 at, Vec3 forward, Vec2 size, float alpha) {
+    forward.y = 0;
+    forward = glm::length(forward) > 1e-4f ? glm::normalize(forward) : Vec3(0, 0, 1);
+    const Vec3 right(forward.z, 0, -forward.x);
+    const Vec3 hx = right * (size.x * 0.5f), hz = forward * (size.y * 0.5f);
+    at.y += 0.04f;  // just clear of the ground it lies on
+    if (f.cull && !f.frustum.intersectsSphere(at, std::max(size.x, size.y))) return;
+    batch_->quad(put(at - hx - hz, {0, 1}, alpha), put(at - hx + hz, {0, 0}, alpha), put(at + hx + hz, {1, 0}, alpha),
+                 put(at + hx - hz, {1, 1}, alpha));
+    ++count;
+  };
+  for (const BlobShadow* s : list.shadows) {
+    const Transform& t = s->transform();
+    oval(t.position(), t.forward(), s->size, s->opacity);
+  }
+  for (const MeshInstances* mi : list.instanced) {
+    if (mi->shadowSize <= 0) continue;
+    const Mat4 base = mi->transform().localToWorld();
+    for (const Mat4& place : mi->places) {
+      const Mat4 m = base * place;
+      const float d = mi->shadowSize * glm::length(Vec3(m[0]));
+      oval(Vec3(m[3]), Vec3(m[2]), Vec2(d), 0.5f);
+    }
+  }
+  if (count == 0) return;
+  unlit_.use();
+  setLighting(unlit_, f);
+  unlit_.set("uTex", 0);
+  unlit_.set("uCoverage", 0);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, textures_.sprite("shadow"));
+  gl::Disable(GL_CULL_FACE);
+  batch_->flush();
+  gl::Enable(GL_CULL_FACE);
 }
 
 void GlSceneRenderer::drawSky(const Frame& f) {

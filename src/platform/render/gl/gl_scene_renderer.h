@@ -43,6 +43,9 @@ class GlSceneRenderer {
   struct Frame;
   void drawMeshes(const RenderList& list, Frame& f, bool transparent);
   void drawSky(const Frame& f);
+  void drawShadows(const RenderList& list, Frame& f);
+  // `model` turned about the world's vertical through its origin by the spin so far.
+  Mat4 spun(const Mat4& model, float degreesPerSecond) const;
   void drawWorldQuads(const RenderList& list, Frame& f);
   void drawParticles(Frame& f);
   // Moves a keep-clear sprite's corners down the screen, or fades its colour, off the UI's texts.
@@ -75,6 +78,7 @@ class GlSceneRenderer {
   std::vector<float> instances_;
   CameraView view_;
   SceneStats stats_;
+  double seconds_ = 0;  // drawn time, for what spins
 };
 
 }  // namespace kart
