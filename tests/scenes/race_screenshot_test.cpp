@@ -11,6 +11,7 @@
 
 #include "level/shell.h"
 #include "gl_library_pin.h"
+#include "screenshot_shot.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/window/window_presentation.h"
@@ -21,10 +22,6 @@
 
 namespace kart {
 namespace {
-
-struct Rgb {
-  int r, g, b;
-};
 
 // Fire and smoke-lit orange: red high, green between a third and three quarters of it, little
 // blue. The kart's red has far less green, the coins' gold more.
@@ -109,6 +106,26 @@ TEST(RaceScreenshot, AShellExplosionShowsWhereItWentOff) {
   world.loadScene(kMenuScene);
   world.flushSceneLoad();
   world.clear();
+}
+
+// Once the race has measured the frame rate it draws the terrain coarser; the hills beside the
+// road must not then be stretched over it.
+TEST(RaceScreenshot, TheRoadStaysInSightOnceTheTerrainIsDrawnCoarser) {
+  Shot shot = shoot("kart_race_road", nullptr, nullptr, 90, kRaceScene);
+  if (shot.skipped) GTEST_SKIP() << "no off-screen GL context on this machine";
+  ASSERT_GT(shot.width, 0);
+  const auto grey = [](Rgb c) { return std::abs(c.r - c.g) < 25 && std::abs(c.g - c.b) < 25; };
+  const auto grass = [](Rgb c) { return c.g > c.r + 30 && c.g > c.b + 30; };
+  // Between the arrows and the pedals, above the dial: the road ahead of the kart on the start line.
+  int road = 0, green = 0;
+  const float w = static_cast<float>(shot.width), h = static_cast<float>(shot.height);
+  for (float y = h * 0.45f; y < h * 0.55f; y += 2)
+    for (float x = w * 0.3f; x < w * 0.7f; x += 2) {
+      const Rgb c = shot.at(Vec2(x, y));
+      road += grey(c);
+      green += grass(c);
+    }
+  EXPECT_GT(road, 10 * std::max(green, 1)) << "road " << road << ", grass " << green;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace kart {
 
@@ -15,15 +16,52 @@ int terrainStride(float pixelError, int resolution) {
   return stride;
 }
 
+namespace {
+
+// The sample indices that become vertices along one side: every stride-th, and the last.
+std::vector<int> vertexSamples(int res, int stride) {
+  std::vector<int> samples;
+  for (int i = 0; i < res - 1; i += stride) samples.push_back(i);
+  samples.push_back(res - 1);
+  return samples;
+}
+
+}  // namespace
+
+float terrainRise(const TerrainData& data, int stride) {
+  const int res = data.resolution;
+  if (res < 2 || static_cast<int>(data.heights.size()) < res * res || stride <= 1) return 0;
+  const std::vector<int> samples = vertexSamples(res, stride);
+  float rise = 0;
+  // Each cell is split along the diagonal from (x0, z0) to (x1, z1), as buildTerrainMesh does.
+  for (std::size_t zi = 0; zi + 1 < samples.size(); ++zi)
+    for (std::size_t xi = 0; xi + 1 < samples.size(); ++xi) {
+      const int x0 = samples[xi], x1 = samples[xi + 1], z0 = samples[zi], z1 = samples[zi + 1];
+      const float ha = data.heightAt(x0, z0), hb = data.heightAt(x1, z0), hd = data.heightAt(x0, z1), he = data.heightAt(x1, z1);
+      for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+          const float u = static_cast<float>(x - x0) / static_cast<float>(x1 - x0);
+          const float v = static_cast<float>(z - z0) / static_cast<float>(z1 - z0);
+          const float coarse = v >= u ? ha + (he - hd) * u + (hd - ha) * v : ha + (hb - ha) * u + (he - hb) * v;
+          rise = std::max(rise, (coarse - data.heightAt(x, z)) * data.size.y);
+        }
+    }
+  return rise;
+}
+
+int terrainStride(float pixelError, const TerrainData& data, float maxRise) {
+  int stride = terrainStride(pixelError, data.resolution);
+  while (stride > 1 && terrainRise(data, stride) > maxRise) stride /= 2;
+  return stride;
+}
+
 MeshPtr buildTerrainMesh(const TerrainData& data, int stride) {
   auto m = std::make_shared<Mesh>();
   m->name = "terrain";
   int res = data.resolution;
   if (res < 2 || static_cast<int>(data.heights.size()) < res * res) return m;
   stride = std::max(stride, 1);
-  std::vector<int> samples;
-  for (int i = 0; i < res - 1; i += stride) samples.push_back(i);
-  samples.push_back(res - 1);
+  const std::vector<int> samples = vertexSamples(res, stride);
   int n = static_cast<int>(samples.size());
   float cellX = data.size.x / static_cast<float>(res - 1), cellZ = data.size.z / static_cast<float>(res - 1);
   auto h = [&](int x, int z) { return data.heightAt(std::clamp(x, 0, res - 1), std::clamp(z, 0, res - 1)) * data.size.y; };

@@ -89,5 +89,25 @@ TEST(TerrainMesh, CoarserForLargerErrorsWithTheEdgesKept) {
   }
 }
 
+// A flat valley floor between steep walls, as under a road between hills: a coarse level spans
+// the valley with cells that rest on the walls and would bury the floor.
+TEST(TerrainMesh, ACoarseLevelNeverBuriesTheGroundItSpans) {
+  TerrainData d;
+  d.resolution = 65;
+  d.size = Vec3(640, 40, 640);
+  for (int z = 0; z < 65; ++z)
+    for (int x = 0; x < 65; ++x) d.heights.push_back(std::abs(x - 32) <= 3 ? 0.0f : std::min(1.0f, (std::abs(x - 32) - 3) / 8.0f));
+  EXPECT_GT(terrainRise(d, 16), 5.0f) << "the fixture must show the fault";
+  const int stride = terrainStride(25, d, 0.1f);
+  EXPECT_GE(stride, 1);
+  EXPECT_LE(terrainRise(d, stride), 0.1f) << stride;
+  EXPECT_EQ(terrainStride(25, d, 1e9f), terrainStride(25, d.resolution)) << "without a limit the error alone decides";
+  // A plane is exact at every level.
+  TerrainData plane = d;
+  for (int z = 0; z < 65; ++z)
+    for (int x = 0; x < 65; ++x) plane.heights[static_cast<std::size_t>(z * 65 + x)] = static_cast<float>(x + z) / 128.0f;
+  EXPECT_EQ(terrainStride(25, plane, 0.1f), terrainStride(25, plane.resolution));
+}
+
 }  // namespace
 }  // namespace kart

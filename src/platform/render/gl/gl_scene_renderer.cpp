@@ -177,12 +177,15 @@ void GlSceneRenderer::setLighting(GlShader& s, const Frame& f) {
 }
 
 MeshPtr GlSceneRenderer::terrainMesh(const Terrain& t) {
-  int stride = terrainStride(t.heightmapPixelError, t.data->resolution);
   TerrainEntry& e = terrains_[&t];
-  if (!e.mesh || e.stride != stride || e.data.lock() != t.data) {
+  // Choosing the stride reads every sample, so only when the terrain or its settings change.
+  if (!e.mesh || e.pixelError != t.heightmapPixelError || e.maxRise != t.maxRise || e.data.lock() != t.data) {
+    const int stride = terrainStride(t.heightmapPixelError, *t.data, t.maxRise);
+    if (!e.mesh || stride != e.stride || e.data.lock() != t.data) e.mesh = buildTerrainMesh(*t.data, stride);
     e.data = t.data;
+    e.pixelError = t.heightmapPixelError;
+    e.maxRise = t.maxRise;
     e.stride = stride;
-    e.mesh = buildTerrainMesh(*t.data, stride);
   }
   return e.mesh;
 }
@@ -264,9 +267,10 @@ void GlSceneRenderer::drawMeshes(const RenderList& list, Frame& f, bool transpar
     Color color;
     Color emission;
     float distance;
+    bool ground = false;  // a terrain: under nearly everything else on screen
   };
   std::vector<Item> items;
-  auto add = [&](const MeshPtr& mesh, const Mat4& model, const Material& m) {
+  auto add = [&](const MeshPtr& mesh, const Mat4& model, const Material& m, bool ground = false) {
     auto main = m.colors.find("_Color");  // the platform name of the main colour, if a script set it
     Color colour = main == m.colors.end() ? m.color : main->second;
     if ((colour.a < 0.999f) != transparent) return;
@@ -280,14 +284,14 @@ void GlSceneRenderer::drawMeshes(const RenderList& list, Frame& f, bool transpar
       return;
     }
     items.push_back({&gpu, textures_.surface(m.mainTexture), model, colour, m.getColor("_EmissionColor"),
-                     glm::length(centre - view_.position)});
+                     glm::length(centre - view_.position), ground});
   };
   for (const MeshRenderer* r : list.meshes) add(r->mesh, spun(r->transform().localToWorld(), r->spin), r->material);
   for (const MeshInstances* mi : list.instanced) {
     const Mat4 base = spun(mi->transform().localToWorld(), mi->spin);
     for (const Mat4& place : mi->places) add(mi->mesh, base * place, mi->material);
   }
-  for (const Terrain* t : list.terrains) add(terrainMesh(*t), t->transform().localToWorld(), t->material);
+  for (const Terrain* t : list.terrains) add(terrainMesh(*t), t->transform().localToWorld(), t->material, true);
   if (items.empty()) return;
   if (transparent) {
     // Far to near, one at a time, so that blending comes out right.
@@ -302,15 +306,19 @@ void GlSceneRenderer::drawMeshes(const RenderList& list, Frame& f, bool transpar
   struct Group {
     std::size_t first, count;
     float nearest;
+    bool ground;
   };
   std::vector<Group> groups;
   for (std::size_t i = 0; i < items.size(); ++i) {
     bool same = !groups.empty() && !transparent && items[i].gpu == items[i - 1].gpu && items[i].texture == items[i - 1].texture;
     if (same) ++groups.back().count;
-    else groups.push_back({i, 1, items[i].distance});
+    else groups.push_back({i, 1, items[i].distance, items[i].ground});
   }
+  // The terrain goes last: it spans the whole view, its centre says nothing of how near it is,
+  // and drawn after the road, the props and the kart it shades only the pixels they leave.
   if (!transparent)
-    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+    std::sort(groups.begin(), groups.end(),
+              [](const Group& a, const Group& b) { return a.ground != b.ground ? b.ground : a.nearest < b.nearest; });
 
   instances_.clear();
   instances_.reserve(items.size() * kInstanceFloats);

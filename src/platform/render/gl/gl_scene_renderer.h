@@ -67,6 +67,7 @@ class GlSceneRenderer {
   std::map<std::string, SkyEntry> skies_;
   struct TerrainEntry {
     std::weak_ptr<const TerrainData> data;
+    float pixelError = -1, maxRise = -1;  // what the stride was chosen for
     int stride = 0;
     MeshPtr mesh;
   };
