@@ -40,21 +40,32 @@ namespace {
 // A headless run with nothing to end it stops after ten seconds of frames.
 constexpr long kDefaultHeadlessFrames = 600;
 
-// For the benchmarks: one frame's wall time a line, in milliseconds.
-void writeFrameTimes(const std::string& path, const std::vector<float>& ms) {
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  if (!f) {
-    logLine("kart", "cannot write the frame times to " + path);
-    return;
-  }
-  for (float v : ms) std::fprintf(f, "%.3f\n", static_cast<double>(v));
-  std::fclose(f);
+const char* sceneName(int index) {
+  if (index == kRaceScene) return "race";
+  if (index == kPlateScene) return "plate";
+  return index == kMenuScene ? "main" : "none";
 }
 
 int sceneIndex(const std::string& name) {
   if (name == "race") return kRaceScene;
   if (name == "plate") return kPlateScene;
   return kMenuScene;
+}
+
+struct FrameTime {
+  float ms;
+  int scene;  // active as the frame began: the first line naming a scene is its first frame, drawn
+};
+
+// For the benchmarks: one frame a line, its wall time in milliseconds and the scene it ran.
+void writeFrameTimes(const std::string& path, const std::vector<FrameTime>& frames) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) {
+    logLine("kart", "cannot write the frame times to " + path);
+    return;
+  }
+  for (const FrameTime& t : frames) std::fprintf(f, "%.3f %s\n", static_cast<double>(t.ms), sceneName(t.scene));
+  std::fclose(f);
 }
 
 void printSummary(const World& world) {
@@ -177,7 +188,7 @@ int runGame(const Options& o) {
 
   world.loadScene(sceneIndex(o.scene));
   world.flushSceneLoad();
-  std::vector<float> frameMs;
+  std::vector<FrameTime> frameTimes;
   auto lastFrame = std::chrono::steady_clock::now();
   while (!world.quitRequested()) {
     if (frames && static_cast<long>(world.time().frame) >= *frames) break;
@@ -188,11 +199,12 @@ int runGame(const Options& o) {
       std::this_thread::sleep_until(lastFrame + std::chrono::duration<double>(o.frameSeconds));
     const auto begin = std::chrono::steady_clock::now();
     lastFrame = begin;
+    const int scene = world.activeSceneIndex();
     world.runFrame(clock->nextFrame());
     if (!o.frameTimesPath.empty())
-      frameMs.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - begin).count());
+      frameTimes.push_back({std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - begin).count(), scene});
   }
-  if (!o.frameTimesPath.empty()) writeFrameTimes(o.frameTimesPath, frameMs);
+  if (!o.frameTimesPath.empty()) writeFrameTimes(o.frameTimesPath, frameTimes);
   if (headless) printSummary(world);
   if (presses) world.removeHooks(presses.get());
   if (drags) world.removeHooks(drags.get());

@@ -45,7 +45,9 @@ void PressScript::processEvents(World& world) {
   at_ = router_.centreOf(*target);
   router_.pressObject(kPointerId, *target, at_);
   held_ = true;
-  std::fprintf(stderr, "kart: pressed %s at %.2f s\n", p.name.c_str(), static_cast<double>(world.time().unscaledMicros) * 1e-6);
+  // The frame number lets a benchmark find the press among the frame times.
+  std::fprintf(stderr, "kart: pressed %s at %.2f s, frame %llu\n", p.name.c_str(),
+               static_cast<double>(world.time().unscaledMicros) * 1e-6, static_cast<unsigned long long>(world.time().frame));
   ++next_;
 }
 

@@ -10,6 +10,7 @@
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
 #include "saved/saved_keys.h"
+#include "saved/saved_plate.h"
 
 namespace kart {
 
@@ -58,11 +59,12 @@ void StartCameraLevel::start() {
         if (auto* r = w->getComponent<MeshRenderer>()) r->material.mainTexture = wheelSkin[static_cast<std::size_t>(wheelChoice)];
 
   if (backNumber) {
+    // The same plate as in the garage: a stored text or colour the garage cannot draw is drawn
+    // here as the garage draws it.
     if (s.hasKey(saved::BackNumber))
-      if (auto* t = backNumber->getComponent<TextMesh>()) t->text = s.getString(saved::BackNumber);
-    if (s.hasKey(saved::R))
-      if (auto* r = backNumber->getComponent<MeshRenderer>())
-        r->material.color = {s.getFloat(saved::R), s.getFloat(saved::G), s.getFloat(saved::B), 0.8f};
+      if (auto* t = backNumber->getComponent<TextMesh>()) t->text = saved::plateText(s.getString(saved::BackNumber));
+    if (const auto colour = saved::plateColor(s))
+      if (auto* r = backNumber->getComponent<MeshRenderer>()) r->material.color = *colour;
   }
 
   if (click) click->volume = static_cast<float>(s.getInt(saved::Sound)) * 0.01f;

@@ -17,6 +17,7 @@
 #include "platform/physics/collider.h"
 #include "platform/store/store.h"
 #include "saved/saved_keys.h"
+#include "saved/saved_plate.h"
 
 namespace kart {
 
@@ -26,20 +27,6 @@ namespace {
 constexpr std::array<int, 12> kLabelKeys{0, 1, 2, 3, 4, 33, 25, 34, 36, 43, 12, 13};
 constexpr int kLabelPlaceholder = 5;
 constexpr int kLabelBuy = 6;
-
-// The plate shows at most this much of a stored text, without control characters: the store may
-// hold anything, the garage must still draw a plate.
-constexpr std::size_t kPlateShown = 24;
-
-std::string plateShown(const std::string& stored) {
-  std::string out;
-  for (unsigned char c : stored) {
-    if (c < 0x20 || c == 0x7f) continue;
-    if ((c & 0xC0) != 0x80 && out.size() >= kPlateShown) break;  // cut between characters only
-    out += static_cast<char>(c);
-  }
-  return out;
-}
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -220,12 +207,9 @@ void StartCamera::BackNumber() {
   if (!backNumber) return;
   const Store& s = store();
   if (s.hasKey(saved::BackNumber))
-    if (auto* t = backNumber->getComponent<TextMesh>()) t->text = plateShown(s.getString(saved::BackNumber));
-  if (s.hasKey(saved::R))
-    if (auto* r = backNumber->getComponent<MeshRenderer>())
-      // A stored part outside 0-1 is drawn at the nearest colour there is; the store keeps it.
-      r->material.color = {std::clamp(s.getFloat(saved::R), 0.0f, 1.0f), std::clamp(s.getFloat(saved::G), 0.0f, 1.0f),
-                           std::clamp(s.getFloat(saved::B), 0.0f, 1.0f), 0.8f};
+    if (auto* t = backNumber->getComponent<TextMesh>()) t->text = saved::plateText(s.getString(saved::BackNumber));
+  if (const auto colour = saved::plateColor(s))
+    if (auto* r = backNumber->getComponent<MeshRenderer>()) r->material.color = *colour;
 }
 
 void StartCamera::Click() {

@@ -1,8 +1,6 @@
 #include "scenes/run_summary.h"
 
-
 #include <cstdio>
-
 
 #include "level/ads.h"
 #include "menu/start_camera.h"
@@ -16,6 +14,20 @@
 #include "scenes/scene_catalog.h"
 
 namespace kart {
+
+namespace {
+
+std::optional<std::string> plateColour(const SceneObject* plate) {
+  const auto* r = plate ? plate->getComponent<MeshRenderer>() : nullptr;
+  if (!r) return std::nullopt;
+  const Color c = r->material.color;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.3f,%.3f,%.3f,%.3f", static_cast<double>(c.r), static_cast<double>(c.g),
+                static_cast<double>(c.b), static_cast<double>(c.a));
+  return buf;
+}
+
+}  // namespace
 
 RunSummary summarizeRun(const World& world) {
   RunSummary s;
@@ -35,14 +47,7 @@ RunSummary summarizeRun(const World& world) {
         s.canPlay = menu->isCanPlay;
         if (const SceneObject* t = menu->message ? menu->message->findChild("Text") : nullptr)
           if (const auto* text = t->getComponent<UiText>()) s.popup = text->text;
-        if (menu->backNumber)
-          if (const auto* r = menu->backNumber->getComponent<MeshRenderer>()) {
-            const Color c = r->material.color;
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.3f,%.3f,%.3f,%.3f", static_cast<double>(c.r), static_cast<double>(c.g),
-                          static_cast<double>(c.b), static_cast<double>(c.a));
-            s.plate = buf;
-          }
+        s.plate = plateColour(menu->backNumber);
       }
     if (const SceneObject* field = world.find("ReportField"))
       if (const auto* f = field->getComponent<UiInputField>()) s.reportText = f->text;
@@ -62,6 +67,7 @@ RunSummary summarizeRun(const World& world) {
     if (auto* kc = k->getComponent<KartController>()) {
       s.coins = world.store().getInt(saved::MoneyPlay) - kc->moneyPlay;
       s.gasoline = kc->gasoline;
+      s.plate = plateColour(kc->backNumber.get());
     }
   if (SceneObject* h = world.find("Health"))
     if (auto* hc = h->getComponent<HealthController>()) s.health = hc->health;

@@ -31,7 +31,8 @@ struct RunSummary {
   // panel is open.
   std::optional<std::string> popup;
   std::optional<std::string> reportText;
-  // Menu only: the garage plate's colour as "r,g,b,a" (three decimals each).
+  // The colour of the plate the player sees, the garage's or the race kart's, as "r,g,b,a"
+  // (three decimals each).
   std::optional<std::string> plate;
 };
 

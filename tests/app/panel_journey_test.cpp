@@ -177,7 +177,7 @@ TEST(AchievementsJourney, CollectPaysExactlyTheListedRewardsOnce) {
   EXPECT_EQ(storeValue(store, "Money"), std::to_string(100 + 37 + 2050)) << "a second collect pays nothing";
 }
 
-TEST(PlateJourney, AColourPickedByDraggingReachesTheStoreAndTheMenuPlate) {
+TEST(PlateJourney, AColourPickedByDraggingReachesTheStoreAndThePlatesOfTheMenuAndTheRace) {
   TempDir dir;
   const std::string store = dir.file("store.db");
   // The ring from its top to its right-hand side (hue 90 degrees), then the triangle from its
@@ -197,6 +197,12 @@ TEST(PlateJourney, AColourPickedByDraggingReachesTheStoreAndTheMenuPlate) {
   // Back without saving keeps the colour.
   r = runKart("--headless --scene plate --seconds 4 --drag 640,540-640,545@1 --press Back@2 --store " + store);
   ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(field(r.out, "plate"), expected);
+
+  // The race's kart carries the same plate.
+  r = runKart("--headless --scene race --frames 5 --store " + store);
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  ASSERT_EQ(field(r.out, "scene"), "race");
   EXPECT_EQ(field(r.out, "plate"), expected);
 }
 

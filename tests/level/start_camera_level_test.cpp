@@ -125,6 +125,25 @@ TEST_F(StartCameraLevelTest, SetUpAppliesTheSavedChoicesOnTheFirstFrame) {
   }
 }
 
+// The race draws the plate the garage draws: a store holding what no plate can show is drawn
+// clamped and cut, and keeps what it holds.
+TEST_F(StartCameraLevelTest, APlateOutOfRangeIsDrawnAsTheGarageDrawsItWithoutRewritingTheStore) {
+  store.setString(saved::BackNumber, std::string("A\x01\nB") + std::string(10000, 'x'));
+  store.setFloat(saved::R, -1);
+  store.setFloat(saved::G, 0.5f);
+  store.setFloat(saved::B, 250);
+  StartCameraLevel& l = level();
+  step();
+  const std::string& text = rig.plate->getComponent<TextMesh>()->text;
+  EXPECT_EQ(text.substr(0, 3), "ABx");
+  EXPECT_LE(text.size(), 24u);
+  EXPECT_EQ(rig.plate->getComponent<MeshRenderer>()->material.color, (Color{0, 0.5f, 1, 0.8f}));
+  EXPECT_FLOAT_EQ(store.getFloat(saved::R), -1);
+  EXPECT_FLOAT_EQ(store.getFloat(saved::B), 250);
+  EXPECT_EQ(store.getString(saved::BackNumber).size(), 10004u);
+  world.destroy(l.object());
+}
+
 TEST_F(StartCameraLevelTest, CountsAndTheirButtonsAndThePauseCaption) {
   struct Case {
     int kits, fields;
