@@ -35,7 +35,9 @@ void CameraShake::update() {
   if (left_ <= 0) return;
   const double dt = world().time().unscaledDeltaTime;
   phase_ += dt;
-  left_ = std::max(0.0f, left_ - static_cast<float>(dt));
+  // Frame times summed in floating point miss 0.3 s by a hair: within a microsecond it is over.
+  left_ = static_cast<float>(kSeconds - phase_);
+  if (left_ < 1e-6f) left_ = 0;
   // Eased out: most of the jolt is in its first frames, and it lands softly on zero.
   const float k = size_ * remaining() * remaining();
   const Transform& t = transform();
