@@ -16,8 +16,8 @@ class EngineSound : public Component {
   static constexpr float kIdlePitch = 0.6f;
   static constexpr float kTopPitch = 1.7f;
   static constexpr float kTopSpeed = 115;  // display km/h where the pitch reaches its top
-  static constexpr float kIdleVolume = 0.35f;  // of the saved sound volume; 0.6 at the top
-  static constexpr float kTopVolume = 0.6f;
+  static constexpr float kIdleVolume = 0.35f;  // of the saved sound volume, at rest
+  static constexpr float kTopVolume = 0.6f;    // and at the top speed
 
   Ref<KartController> kart;
   Ref<AudioSource> voice;  // a looping clip

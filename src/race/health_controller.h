@@ -1,5 +1,7 @@
 #pragma once
 // The kart's health, 0 (destroyed) to 1 (full), and the single entry for damage and healing.
+#include <cstdint>
+
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"

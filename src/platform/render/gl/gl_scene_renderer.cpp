@@ -391,13 +391,16 @@ void GlSceneRenderer::drawShadows(const RenderList& list, Frame& f) {
       oval(Vec3(m[3]), Vec3(m[2]), Vec2(d), 0.5f);
     }
   }
-  if (count == 0) return;
+  if (count > 0) flushFlat(f, textures_.sprite("shadow"));
+}
+
+void GlSceneRenderer::flushFlat(Frame& f, GLuint texture) {
   unlit_.use();
   setLighting(unlit_, f);
   unlit_.set("uTex", 0);
   unlit_.set("uCoverage", 0);
   gl::ActiveTexture(GL_TEXTURE0);
-  gl::BindTexture(GL_TEXTURE_2D, textures_.sprite("shadow"));
+  gl::BindTexture(GL_TEXTURE_2D, texture);
   gl::Disable(GL_CULL_FACE);
   batch_->flush();
   gl::Enable(GL_CULL_FACE);
@@ -420,16 +423,7 @@ void GlSceneRenderer::drawGroundMarks(const RenderList& list, Frame& f) {
       ++count;
     }
   }
-  if (count == 0) return;
-  unlit_.use();
-  setLighting(unlit_, f);
-  unlit_.set("uTex", 0);
-  unlit_.set("uCoverage", 0);
-  gl::ActiveTexture(GL_TEXTURE0);
-  gl::BindTexture(GL_TEXTURE_2D, textures_.white());
-  gl::Disable(GL_CULL_FACE);
-  batch_->flush();
-  gl::Enable(GL_CULL_FACE);
+  if (count > 0) flushFlat(f, textures_.white());
 }
 
 void GlSceneRenderer::drawSky(const Frame& f) {

@@ -45,6 +45,8 @@ class GlSceneRenderer {
   void drawSky(const Frame& f);
   void drawShadows(const RenderList& list, Frame& f);
   void drawGroundMarks(const RenderList& list, Frame& f);
+  // Draws the batched quads that lie flat on the ground (shadows, marks): unlit, both faces.
+  void flushFlat(Frame& f, GLuint texture);
   // `model` turned about the world's vertical through its origin by the spin so far.
   Mat4 spun(const Mat4& model, float degreesPerSecond) const;
   void drawWorldQuads(const RenderList& list, Frame& f);
