@@ -7,12 +7,21 @@
 
 namespace kart {
 
+namespace {
+Color faded(Color c, float strength) { return {c.r, c.g, c.b, c.a * strength}; }
+}  // namespace
+
 void PickupFlash::awake() { race_ = &RaceState::of(*this); }
 
 void PickupFlash::start() {
   coins_ = race_->coinsPaid;
   checkpoints_ = race_->checkpointsPassed;
-  if (SceneObject* g = glow.get()) g->setActive(false);
+  show(counter ? &counter->object() : nullptr, false);
+  show(edges.get(), false);
+}
+
+void PickupFlash::show(SceneObject* o, bool lit) {
+  if (o && o->activeSelf() != lit) o->setActive(lit);
 }
 
 void PickupFlash::update() {
@@ -22,19 +31,21 @@ void PickupFlash::update() {
   checkpoints_ = race.checkpointsPassed;
   coins_ = race.coinsPaid;
   if (checkpoint || coin) {
-    color_ = checkpoint ? kCheckpointColor : kCoinColor;
+    // A coin during a checkpoint's flash keeps its edges lit.
+    checkpoint_ = checkpoint || (checkpoint_ && left_ > 0);
     left_ = kSeconds;
   } else if (left_ > 0) {
     left_ = std::max(0.0f, left_ - static_cast<float>(world().time().unscaledDeltaTime));
   }
-  SceneObject* g = glow.get();
-  if (!g) return;
   const bool lit = left_ > 0;
-  if (g->activeSelf() != lit) g->setActive(lit);
+  UiImage* glow = counter.get();
+  show(glow ? &glow->object() : nullptr, lit);
+  show(edges.get(), lit && checkpoint_);
   if (!lit) return;
-  const Color c = color();
-  for (auto& e : edges)
-    if (UiImage* image = e.get()) image->color = c;
+  if (glow) glow->color = faded(kCoinColor, strength());
+  if (!checkpoint_) return;
+  for (auto& e : edgeImages)
+    if (UiImage* image = e.get()) image->color = faded(kCheckpointColor, strength());
 }
 
 }  // namespace kart

@@ -7,6 +7,7 @@
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
 #include "race/skid_controller.h"
+#include "scenes/race_hud.h"
 
 namespace kart::race_scene {
 
@@ -21,7 +22,7 @@ AudioSource& loop(SceneObject& kart, const char* name, const char* clip) {
 
 // Soft bars centred on the screen's edges, so only their inner halves show, fading inward; the
 // long ones reach past the corners, where their ends fade out.
-void flashEdges(SceneObject& glow, PickupFlash& flash) {
+void flashEdges(SceneObject& canvas, PickupFlash& flash) {
   struct Edge {
     const char* name;
     Vec2 anchor, anchorMax, size;
@@ -31,9 +32,18 @@ void flashEdges(SceneObject& glow, PickupFlash& flash) {
                         {"Bottom", {0, 0}, {1, 0}, {700, kDepth}},
                         {"Left", {0, 0}, {0, 1}, {kDepth, 400}},
                         {"Right", {1, 0}, {1, 1}, {kDepth, 400}}};
+  SceneObject& holder = ui::fill(canvas, "FlashEdges");
+  flash.edges = &holder;
   for (const Edge& e : edges)
-    flash.edges.emplace_back(&ui::imageRect(glow, {.name = e.name, .anchor = e.anchor, .anchorMax = e.anchorMax, .size = e.size},
-                                            {.sprite = "glow", .color = PickupFlash::kCoinColor, .raycastTarget = false}));
+    flash.edgeImages.emplace_back(&ui::imageRect(holder, {.name = e.name, .anchor = e.anchor, .anchorMax = e.anchorMax, .size = e.size},
+                                                 {.sprite = "glow", .color = PickupFlash::kCheckpointColor, .raycastTarget = false}));
+}
+
+// A glow where the HUD's coin counter is, over its icon and its figures.
+void counterGlow(SceneObject& canvas, PickupFlash& flash, const UiRect& icon) {
+  SceneObject& glow = ui::rect(canvas, {.name = "CounterGlow", .anchor = icon.anchorMin, .position = icon.anchoredPosition + Vec2(55, 0),
+                                        .size = {icon.sizeDelta.x + 190, icon.sizeDelta.y + 70}});
+  flash.counter = &ui::image(glow, {.sprite = "glow", .color = PickupFlash::kCoinColor, .raycastTarget = false});
 }
 
 }  // namespace
@@ -54,13 +64,15 @@ void buildFeel(SceneBuild& build, RaceParts& parts) {
 
   parts.camera->addComponent<CameraShake>().health = parts.health;
 
-  // A canvas of its own below the race screen's, so the glow passes under the HUD.
+  // A canvas of its own below the race screen's and laid out as it is, so the glows pass under
+  // the HUD and the counter's lines up with the counter.
   SceneObject& canvas = build.root("FlashCanvas");
-  canvas.addComponent<Canvas>().sortOrder = -1;
+  auto& layout = canvas.addComponent<Canvas>();
+  layout.sortOrder = -1;
+  layout.minWidth = kHudMinWidth;
   auto& flash = canvas.addComponent<PickupFlash>();
-  SceneObject& glow = ui::fill(canvas, "Glow");
-  flash.glow = &glow;
-  flashEdges(glow, flash);
+  flashEdges(canvas, flash);
+  counterGlow(canvas, flash, *kc.money->object().parent()->getComponent<UiRect>());
 }
 
 }  // namespace kart::race_scene

@@ -195,11 +195,12 @@ TEST_F(RaceFeel, TheViewShakesOnlyAtABlowAndSettlesToRestWithinAThirdOfASecond) 
   }
 }
 
-TEST_F(RaceFeel, TheScreenEdgesFlashGoldForACoinAndWhiteForACheckpointThenGoDark) {
+TEST_F(RaceFeel, TheCoinCounterFlashesForACoinAndTheScreenEdgesTooForACheckpointThenGoDark) {
   SceneObject& canvas = *world.find("FlashCanvas");
   const PickupFlash& flash = *canvas.getComponent<PickupFlash>();
-  const SceneObject& glow = *canvas.findChild("Glow");
-  ASSERT_EQ(flash.edges.size(), 4u);
+  const SceneObject& counter = flash.counter->object();
+  const SceneObject& edges = *flash.edges;
+  ASSERT_EQ(flash.edgeImages.size(), 4u);
   SceneObject& coins = *world.find("Coins(Clone)");
   auto firstCoin = [&coins]() -> SceneObject* {
     SceneObject* coin = nullptr;
@@ -209,17 +210,17 @@ TEST_F(RaceFeel, TheScreenEdgesFlashGoldForACoinAndWhiteForACheckpointThenGoDark
     return coin;
   };
   step(5);
-  EXPECT_FALSE(glow.activeSelf()) << "dark before anything is picked up";
+  EXPECT_FALSE(counter.activeSelf()) << "dark before anything is picked up";
+  EXPECT_FALSE(edges.activeSelf());
 
   struct Case {
     const char* what;
     std::string checkpoint;  // the checkpoint entered, or "" for a coin
-    bool lights;
-    Color color;
+    bool counterLit, edgesLit;
   } cases[] = {
-      {"a coin", "", true, PickupFlash::kCoinColor},
-      {"the next checkpoint", "1", true, PickupFlash::kCheckpointColor},
-      {"a checkpoint skipped to", "5", false, {}},
+      {"a coin", "", true, false},
+      {"the next checkpoint", "1", true, true},
+      {"a checkpoint skipped to", "5", false, false},
   };
   for (const Case& c : cases) {
     const std::int32_t paid = race->coinsPaid;
@@ -231,16 +232,20 @@ TEST_F(RaceFeel, TheScreenEdgesFlashGoldForACoinAndWhiteForACheckpointThenGoDark
       world.deliverTriggerEnter(*world.find(c.checkpoint), *hull);
     }
     step();
-    EXPECT_EQ(race->coinsPaid > paid, c.lights) << c.what;
-    EXPECT_EQ(glow.activeSelf(), c.lights) << c.what;
-    if (!c.lights) continue;
-    EXPECT_EQ(flash.color(), c.color) << c.what << ": full at first";
-    for (const auto& edge : flash.edges) EXPECT_EQ(edge->color, c.color) << c.what;
+    EXPECT_EQ(race->coinsPaid > paid, c.counterLit) << c.what;
+    EXPECT_EQ(counter.activeSelf(), c.counterLit) << c.what;
+    EXPECT_EQ(edges.activeSelf(), c.edgesLit) << c.what;
+    if (!c.counterLit) continue;
+    EXPECT_EQ(flash.counter->color, PickupFlash::kCoinColor) << c.what << ": full at first";
+    if (c.edgesLit) {
+      for (const auto& edge : flash.edgeImages) EXPECT_EQ(edge->color, PickupFlash::kCheckpointColor) << c.what;
+    }
     step(3);
-    EXPECT_GT(flash.color().a, 0.0f) << c.what;
-    EXPECT_LT(flash.color().a, c.color.a) << c.what << ": fading";
+    EXPECT_GT(flash.counter->color.a, 0.0f) << c.what;
+    EXPECT_LT(flash.counter->color.a, PickupFlash::kCoinColor.a) << c.what << ": fading";
     step(5);
-    EXPECT_FALSE(glow.activeSelf()) << c.what << ": dark again after 0.15 s";
+    EXPECT_FALSE(counter.activeSelf()) << c.what << ": dark again after 0.15 s";
+    EXPECT_FALSE(edges.activeSelf()) << c.what;
   }
 }
 
