@@ -72,6 +72,7 @@ void CheckpointsController::Checking() {
   const std::uint8_t act = actingCheckpoint;
 
   if (now == 0 && act == kLastCheckpoint) {
+    ++rs.checkpointsPassed;
     if (finish) finish->play();
     ++circles;
     if (circles < kLaps) {
@@ -98,6 +99,7 @@ void CheckpointsController::Checking() {
 
   if (now == act + 1) {
     actingCheckpoint = now;
+    ++rs.checkpointsPassed;
     if (SceneObject* marker = destroy.get()) {
       if (auto* sr = marker->getComponent<SpriteRenderer>()) sr->color = {0, 1, 0, 0.3f};
       world().destroy(*marker, 1.0);

@@ -14,6 +14,10 @@ constexpr float kDrainPerSecond = 1.7f;
 }  // namespace
 
 void HealthController::_HealthController(float damage) {
+  if (damage > 0) {
+    ++blows;
+    lastBlow = damage;
+  }
   if (healthBarBG) healthBarBG->fillAmount = health;
   health = std::min(health - damage, 1.0f);
   if (healthBar) healthBar->fillAmount = health;

@@ -161,6 +161,7 @@ void KartController::Win() {
 void KartController::SetCoin() {
   stopRoutine(coinWait_);
   coinWait_ = startRoutine(Wait());
+  ++race().coinsPaid;
   if (coin) {
     coin->pitch += 0.2f;
     coin->play();

@@ -32,6 +32,10 @@ class RaceState : public Component {
 
   std::int32_t hits = 0;  // shell hits taken this race, protected or not
 
+  // Counted for the race screen's flash, which shows each new one once.
+  std::int32_t coinsPaid = 0;          // coins paid this race, for track coins and checkpoints alike
+  std::int32_t checkpointsPassed = 0;  // checkpoints passed in order this race, finish lines included
+
   void awake() override;
   void onDestroy() override;
 

@@ -101,6 +101,7 @@ void buildKart(SceneBuild& build, RaceParts& parts) {
   auto& follow = camera.addComponent<CameraFollowController>();
   follow.maxLength = &point;
   follow.objectToFollow = &kart;
+  parts.camera = &camera;
 
   SceneObject& health = build.root("Health");
   parts.health = &health.addComponent<HealthController>();

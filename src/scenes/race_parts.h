@@ -32,6 +32,7 @@ struct RaceParts {
   KartController* kartController = nullptr;
   RigidBody* body = nullptr;
   SceneObject* cameraPoint = nullptr;
+  SceneObject* camera = nullptr;  // "Camera", the follow camera
   HealthController* health = nullptr;  // on "Health"
   AudioSource* checkpointSound = nullptr;
   AudioSource* finishSound = nullptr;

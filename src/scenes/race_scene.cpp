@@ -6,6 +6,7 @@
 #include "race/autopilot.h"
 #include "race/race_state.h"
 #include "scenes/race_course.h"
+#include "scenes/race_feel.h"
 #include "scenes/race_hazards.h"
 #include "scenes/race_hud.h"
 #include "scenes/race_kart.h"
@@ -30,7 +31,10 @@ SceneRecipe raceSceneRecipe() {
   });
   recipe.stages.push_back([parts](SceneBuild& b) { race_scene::buildCourse(b, *parts); });
   recipe.stages.push_back([parts](SceneBuild& b) { race_scene::buildKart(b, *parts); });
-  recipe.stages.push_back([parts](SceneBuild& b) { race_scene::buildHud(b, *parts); });
+  recipe.stages.push_back([parts](SceneBuild& b) {
+    race_scene::buildHud(b, *parts);
+    race_scene::buildFeel(b, *parts);
+  });
   recipe.stages.push_back([parts](SceneBuild& b) {
     race_scene::buildLevel(b, *parts);
     race_scene::buildPanels(b, *parts);

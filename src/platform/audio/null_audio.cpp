@@ -17,9 +17,12 @@ void NullAudio::update(World& world, double dt) {
     if (!v.source) v = Voice{&a, 0, 0};
     if (a.plays() != v.plays) {
       v.plays = a.plays();
-      v.remaining = clipSeconds(a.clip) / std::max(0.01f, a.pitch);
+      // A loop plays on until it is stopped: its length (made by synthesising the clip) is only
+      // needed if it stops looping.
+      v.remaining = a.loop ? -1 : clipSeconds(a.clip) / std::max(0.01f, a.pitch);
       ++starts;
     } else if (a.isPlaying() && !a.loop) {
+      if (v.remaining < 0) v.remaining = clipSeconds(a.clip) / std::max(0.01f, a.pitch);
       v.remaining -= dt;
       if (v.remaining <= 0) a.finished();
     }

@@ -64,6 +64,41 @@ Wave engine(double fundamental, int harmonics, double brightness) {
   return w;
 }
 
+// The kart's motor as the player hears it: a single-cylinder thump at 25 firings a second over
+// a 100 Hz buzz whose odd harmonics carry up to where a phone's speaker plays, plus a little
+// rasp. Every part repeats a whole number of times in the half-second loop.
+Wave motor() {
+  Wave w = silence(0.5);
+  Noise n;
+  double lp = 0;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    double x = t(i), v = 0;
+    for (int h = 1; h <= 14; ++h) v += std::sin(kTau * 100 * h * x + h) * (h % 2 ? 1.0 : 0.55) / h;
+    double firing = std::fmod(x * 25, 1.0);
+    double thump = 0.55 + 0.45 * std::exp(-6 * firing);
+    lp += (n.next() - lp) * 0.3;
+    w[i] = v * thump + 0.12 * lp * thump;
+  }
+  return w;
+}
+
+// Tyres sliding on asphalt: a hiss of noise under a squeal near 1 kHz that wavers; the squeal's
+// note and its wavering fit the half-second loop whole.
+Wave skid() {
+  Wave w = silence(0.5);
+  Noise n;
+  double lp = 0, slow = 0;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    double x = t(i);
+    double squeal = std::sin(kTau * 1000 * x + 6 * std::sin(kTau * 6 * x)) + 0.35 * std::sin(kTau * 2000 * x);
+    double wander = 0.75 + 0.25 * std::sin(kTau * 4 * x);
+    lp += (n.next() - lp) * 0.5;
+    slow += (lp - slow) * 0.05;  // the hiss without its rumble is lp - slow
+    w[i] = 0.5 * squeal * wander + 0.6 * (lp - slow);
+  }
+  return w;
+}
+
 Wave music() {
   // Eight seconds at 120 beats a minute: C, A minor, F, G, a bar of four beats each.
   Wave w = silence(8.5);  // the last notes ring on past eight seconds
@@ -92,6 +127,8 @@ const std::map<std::string, std::pair<double, std::function<Wave()>>>& recipes()
       {"engine1", {0.5, [] { return engine(40, 8, 0.8); }}},
       {"engine2", {0.5, [] { return engine(80, 6, 0.9); }}},
       {"music", {8.0, music}},
+      {"motor", {0.5, motor}},
+      {"skid", {0.5, skid}},
       {"coin", {0.0, [] {
          Wave w = silence(0.4);
          tone(w, 0.0, 0.08, 988, 988, 0.5, 10, [](double p) { return 0.7 * std::sin(p) + 0.3 * square(p); });

@@ -1,6 +1,7 @@
 #pragma once
 // The game's sounds, synthesised at load: "engine1", "engine2" (engine layers, looping),
-// "music" (a looping tune), and the one-shots "coin", "click", "tick", "explosion", "error",
+// "motor" (the engine's audible voice, looping), "skid" (sliding tyres, looping), "music" (a
+// looping tune), and the one-shots "coin", "click", "tick", "explosion", "error",
 // "purchase", "impact", "gasoline", "checkpoint", "heal". Mono 16-bit.
 #include <cstdint>
 #include <string>

@@ -15,7 +15,8 @@ struct CameraView {
   Vec3 position{0.0f};
 };
 
-// The view of a camera component's object for a viewport of this aspect ratio (width / height).
+// The view of a camera component's object, moved by its draw offset, for a viewport of this
+// aspect ratio (width / height).
 CameraView cameraView(const Camera& camera, float aspect);
 CameraView cameraView(Vec3 position, Quat rotation, float fovDegrees, float nearClip, float farClip, float aspect);
 

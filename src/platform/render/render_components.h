@@ -1,6 +1,7 @@
 #pragma once
 // Plain data of what the renderer draws. Components write these fields; the presentation backend
 // reads them each frame. Nothing here needs a window.
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,6 +56,30 @@ class BlobShadow : public Component {
   float opacity = 0.55f;
 };
 
+// Dark streaks lying on the ground (tyre marks): quads given by their corners in world space,
+// each fading out over `fadeSeconds` after it was laid. The owner keeps `marks` bounded, reusing
+// entries as a ring; the renderer draws all of them at once with one texture, without lighting.
+class GroundMarks : public Component {
+ public:
+  struct Mark {
+    std::array<Vec3, 4> corners{};  // in order around the quad
+    double laidAt = 0;              // seconds on the clock of `now`
+    float strength = 1;             // 0..1 of the colour's alpha
+  };
+  std::vector<Mark> marks;
+  Color color{0.04f, 0.04f, 0.04f, 0.7f};
+  float fadeSeconds = 12;
+  double now = 0;  // set by the owner each frame; game time, so marks do not fade in a pause
+
+  // The mark's alpha now: full when laid, 0 once it has faded (and before it is laid).
+  float alphaOf(const Mark& m) const {
+    const double age = now - m.laidAt;
+    if (age < 0 || !(fadeSeconds > 0)) return 0;
+    const float left = 1.0f - static_cast<float>(age / fadeSeconds);
+    return left > 0 ? color.a * m.strength * left : 0.0f;
+  }
+};
+
 // A picture standing in the world, facing its forward axis; size in units.
 class SpriteRenderer : public Component {
  public:
@@ -82,6 +107,9 @@ class Camera : public Component {
   bool useOcclusionCulling = true;
   Color background{0.5f, 0.7f, 0.9f, 1};
   int depth = 0;  // the enabled camera with the highest depth draws last
+  // World units added to the camera's position when the frame is drawn (a shake). Drawing only:
+  // the object's transform, and every line test or ray the game takes from it, stay put.
+  Vec3 drawOffset{0.0f};
 };
 
 class Light : public Component {

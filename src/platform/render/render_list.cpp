@@ -30,6 +30,8 @@ void visit(SceneObject& o, RenderList& list) {
       if (mi->mesh && !mi->places.empty()) list.instanced.push_back(mi);
     } else if (auto* shadow = dynamic_cast<BlobShadow*>(c)) {
       list.shadows.push_back(shadow);
+    } else if (auto* gm = dynamic_cast<GroundMarks*>(c)) {
+      if (!gm->marks.empty()) list.groundMarks.push_back(gm);
     } else if (auto* cam = dynamic_cast<Camera*>(c)) {
       if (rendersOver(list.camera, *cam)) list.camera = cam;
     } else if (auto* l = dynamic_cast<Light*>(c)) {

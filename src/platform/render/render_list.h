@@ -17,6 +17,7 @@ struct RenderList {
   std::vector<const MeshRenderer*> meshes;
   std::vector<const MeshInstances*> instanced;
   std::vector<const BlobShadow*> shadows;
+  std::vector<const GroundMarks*> groundMarks;
   std::vector<const Terrain*> terrains;
   std::vector<const SpriteRenderer*> sprites;
   std::vector<const TextMesh*> texts;

@@ -33,6 +33,12 @@ TEST(NullAudio, OneShotsFinishAfterTheirLengthAndLoopsKeepGoing) {
   coin.play();  // again: a new start
   audio.update(world, 0);
   EXPECT_EQ(audio.starts, 3);
+  // A loop that stops looping plays its clip out, not a moment less.
+  engine.loop = false;
+  audio.update(world, 0.01);
+  EXPECT_TRUE(engine.isPlaying());
+  for (t = 0.01; engine.isPlaying() && t < 5; t += 0.01) audio.update(world, 0.01);
+  EXPECT_NEAR(t, ClipSynth::make("engine1").seconds(), 0.03);
 }
 
 }  // namespace

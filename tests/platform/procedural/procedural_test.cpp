@@ -100,14 +100,15 @@ TEST(Pictures, TheTwoSkiesDiffer) {
 
 TEST(Clips, EveryNamedSoundIsMadeAndLoopsJoinSmoothly) {
   const std::vector<std::string> expected = {"engine1", "engine2", "coin", "click", "tick", "explosion", "error",
-                                             "purchase", "music", "impact", "gasoline", "checkpoint", "heal"};
+                                             "purchase", "music", "impact", "gasoline", "checkpoint", "heal",
+                                             "motor", "skid"};
   for (const auto& name : expected) {
     Clip c = ClipSynth::make(name);
     ASSERT_FALSE(c.samples.empty()) << name;
     int peak = 0;
     for (auto s : c.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_GT(peak, 20000) << name;  // normalised, not silent
-    bool loops = name == "engine1" || name == "engine2" || name == "music";
+    bool loops = name == "engine1" || name == "engine2" || name == "music" || name == "motor" || name == "skid";
     EXPECT_EQ(c.loops, loops) << name;
     // A loop's seam steps no further than the clip already does from one sample to the next
     // (an engine's buzz has steep edges of its own); a one-shot ends in silence.

@@ -83,6 +83,14 @@ void buildWorld(SceneBuild& b, const DemoOptions& o) {
   t.data = hills();
   t.material.mainTexture = "grass";
 
+  // Two tyre marks on the grass before the hero: one fresh, one laid long ago and faded away.
+  auto& marks = world.createChild(kDemoMarks).addComponent<GroundMarks>();
+  auto strip = [](float x, double laidAt) {
+    return GroundMarks::Mark{{Vec3(x, 0.03f, -4.5f), Vec3(x + 0.4f, 0.03f, -4.5f), Vec3(x + 0.4f, 0.03f, -2.5f), Vec3(x, 0.03f, -2.5f)},
+                             laidAt, 1.0f};
+  };
+  marks.marks = {strip(0.9f, 0), strip(-1.3f, -marks.fadeSeconds - 1)};
+
   SceneObject& coin = world.createChild("CoinSprite");
   coin.transform().setLocalPosition(Vec3(2.2f, 2.6f, 0));
   auto& s = coin.addComponent<SpriteRenderer>();

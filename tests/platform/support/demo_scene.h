@@ -1,6 +1,6 @@
 #pragma once
 // A scene that shows what the presentation layer draws: lit textured meshes, a terrain, the sky
-// and fog, a world sprite, 3D text, a confetti burst, and a UI with fills, buttons, a slider, a
+// and fog, ground marks, a world sprite, 3D text, a confetti burst, and a UI with fills, buttons, a slider, a
 // toggle, an input field and a line of text in each of the game's eight languages. Used by the
 // screenshot test and the presentation benchmark; the game never ships it.
 #include <string>
@@ -29,5 +29,8 @@ inline constexpr const char* kDemoHero = "Hero";           // a red kart-skinned
 inline constexpr const char* kDemoHalfFill = "HalfFill";   // a white image, horizontal fill 0.5
 inline constexpr const char* kDemoButton = "PlayButton";
 inline constexpr const char* kDemoConfetti = "Confetti";
+// Ground marks: a fresh strip from (0.9, -4.5) to (1.3, -2.5) on the ground, and one as wide at
+// x = -1.3 that has faded out.
+inline constexpr const char* kDemoMarks = "TyreMarks";
 
 }  // namespace kart

@@ -240,6 +240,7 @@ void GlSceneRenderer::draw(const RenderList& list, Vec2 size, float dt, const st
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl::DepthMask(GL_FALSE);
+  drawGroundMarks(list, f);
   drawShadows(list, f);
   drawMeshes(list, f, true);
   gl::Disable(GL_CULL_FACE);
@@ -398,16 +399,39 @@ void GlSceneRenderer::drawShadows(const RenderList& list, Frame& f) {
       oval(Vec3(m[3]), Vec3(m[2]), Vec2(d), 0.5f);
     }
   }
-  if (count == 0) return;
+  if (count > 0) flushFlat(f, textures_.sprite("shadow"));
+}
+
+void GlSceneRenderer::flushFlat(Frame& f, GLuint texture) {
   unlit_.use();
   setLighting(unlit_, f);
   unlit_.set("uTex", 0);
   unlit_.set("uCoverage", 0);
   gl::ActiveTexture(GL_TEXTURE0);
-  gl::BindTexture(GL_TEXTURE_2D, textures_.sprite("shadow"));
+  gl::BindTexture(GL_TEXTURE_2D, texture);
   gl::Disable(GL_CULL_FACE);
   batch_->flush();
   gl::Enable(GL_CULL_FACE);
+}
+
+void GlSceneRenderer::drawGroundMarks(const RenderList& list, Frame& f) {
+  // Every mark of every owner in one batch: a few hundred quads cost one draw and a few pixels
+  // each; those off the screen are clipped before any pixel is shaded.
+  std::size_t count = 0;
+  for (const GroundMarks* g : list.groundMarks) {
+    const Color c = g->color;
+    for (const GroundMarks::Mark& m : g->marks) {
+      const float alpha = g->alphaOf(m);
+      if (alpha <= 0.004f) continue;
+      auto put = [&](int k) {
+        const Vec3& p = m.corners[static_cast<std::size_t>(k)];
+        return std::array<float, 9>{p.x, p.y, p.z, 0.5f, 0.5f, c.r, c.g, c.b, alpha};
+      };
+      batch_->quad(put(0), put(1), put(2), put(3));
+      ++count;
+    }
+  }
+  if (count > 0) flushFlat(f, textures_.white());
 }
 
 void GlSceneRenderer::drawSky(const Frame& f) {

@@ -1,6 +1,6 @@
 #pragma once
-// Draws the 3D part of a frame: lit meshes and terrains, the sky, world sprites, 3D text and
-// particles, with fog, as seen by the render list's camera.
+// Draws the 3D part of a frame: lit meshes and terrains, the sky, ground marks, world sprites,
+// 3D text and particles, with fog, as seen by the render list's camera.
 #include <array>
 #include <map>
 #include <memory>
@@ -44,6 +44,9 @@ class GlSceneRenderer {
   void drawMeshes(const RenderList& list, Frame& f, bool transparent);
   void drawSky(const Frame& f);
   void drawShadows(const RenderList& list, Frame& f);
+  void drawGroundMarks(const RenderList& list, Frame& f);
+  // Draws the batched quads that lie flat on the ground (shadows, marks): unlit, both faces.
+  void flushFlat(Frame& f, GLuint texture);
   // `model` turned about the world's vertical through its origin by the spin so far.
   Mat4 spun(const Mat4& model, float degreesPerSecond) const;
   void drawWorldQuads(const RenderList& list, Frame& f);

@@ -134,6 +134,16 @@ TEST_F(Screenshot, TheLitTexturedHeroMeshIsRedAtItsProjectedCentre) {
   EXPECT_GT(lit.r, shaded.r + 60) << "lit " << lit << " shaded " << shaded;
 }
 
+TEST_F(Screenshot, AFreshGroundMarkDarkensTheGrassAndAFadedOneIsGone) {
+  const Camera* cam = world_->find("Main Camera")->getComponent<Camera>();
+  auto onScreen = [cam](Vec3 p) { return worldToScreen(cameraView(*cam, 1280.0f / 720.0f), p, Vec2(1280, 720)).pixel; };
+  auto brightness = [](Rgb c) { return c.r + c.g + c.b; };
+  Rgb fresh = picture_.at(onScreen({1.1f, 0, -3.5f})), beside = picture_.at(onScreen({1.8f, 0, -3.5f}));
+  EXPECT_LT(brightness(fresh) + 120, brightness(beside)) << "mark " << fresh << " grass " << beside;
+  Rgb faded = picture_.at(onScreen({-1.1f, 0, -3.5f})), grass = picture_.at(onScreen({-1.8f, 0, -3.5f}));
+  EXPECT_LT(std::abs(brightness(faded) - brightness(grass)), 60) << "faded " << faded << " grass " << grass;
+}
+
 TEST_F(Screenshot, ConfettiBurstIsInTheAir) {
   Vec2 c = projected(kDemoConfetti);
   // The purple pieces are the only purple in the scene.
