@@ -12,7 +12,7 @@ double NullAudio::clipSeconds(const std::string& clip) {
 }
 
 void NullAudio::update(World& world, double dt) {
-  forEachAudioSource(world, [&](AudioSource& a) {
+  sources_.forEach(world, [&](AudioSource& a) {
     Voice& v = voices_[&a];
     if (!v.source) v = Voice{&a, 0, 0};
     if (a.plays() != v.plays) {

@@ -25,6 +25,7 @@ class NullAudio : public AudioBackend {
   double clipSeconds(const std::string& clip);
   std::map<const AudioSource*, Voice> voices_;
   std::map<std::string, double> lengths_;
+  AudioSources sources_;
 };
 
 }  // namespace kart

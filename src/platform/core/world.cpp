@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -9,9 +10,14 @@
 namespace kart {
 
 namespace {
+
+// Shared by every world, so that a generation never repeats, even in a new world at an old
+// one's address.
+std::atomic<std::uint64_t> lastComponentGeneration{0};
+
 }  // namespace
 
-World::World() = default;
+World::World() : componentGeneration_(++lastComponentGeneration) {}
 
 World::~World() {
   for (auto& slot : routines_)
@@ -212,6 +218,7 @@ void World::resumeRoutines() {
 void World::registerComponent(Component& c) {
   if (c.awoken_) return;
   c.awoken_ = true;
+  componentGeneration_ = ++lastComponentGeneration;
   components_.push_back(&c);
   updateList_.push_back(&c);
   fixedList_.push_back(&c);
@@ -304,6 +311,7 @@ void World::destroyTree(SceneObject& object) {
       stopAllRoutines(c);  // onDestroy must not leave routines behind
     }
   }
+  componentGeneration_ = ++lastComponentGeneration;
   listsDirty_ = true;
 }
 

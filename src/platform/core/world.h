@@ -155,6 +155,10 @@ class World {
   void registerComponent(Component& c);
   void componentActivated(Component& c);
   void componentDeactivated(Component& c);
+  // Changes whenever a component comes into the world or is removed from it, before the removed
+  // one's memory goes: a backend may keep pointers to components between frames and gather
+  // them again only when this has changed. Never the same in two worlds.
+  std::uint64_t componentGeneration() const { return componentGeneration_; }
 
  private:
   struct RoutineSlot {
@@ -210,6 +214,7 @@ class World {
   std::vector<DelayedRemoval> delayedRemovals_;
   std::vector<RoutineSlot> routines_;
   RoutineId nextRoutineId_ = 1;
+  std::uint64_t componentGeneration_;
   bool listsDirty_ = false;
 
   std::unique_ptr<PendingLoad> load_;
