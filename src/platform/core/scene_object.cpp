@@ -25,6 +25,7 @@ SceneObject& SceneObject::createChild(std::string name) {
 SceneObject& SceneObject::adoptChild(std::unique_ptr<SceneObject> child) {
   SceneObject& c = *child;
   c.parent_ = this;
+  c.transform_.parentChanged();
   children_.push_back(std::move(child));
   c.refreshActive(activeInHierarchy_, false);
   if (world_) c.enter(*world_);
