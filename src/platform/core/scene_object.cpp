@@ -52,6 +52,7 @@ void SceneObject::refreshActive(bool parentActive, bool notify) {
   bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  if (now && world_) world_->objectActivated();
   if (notify && !removed_) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
       Component& c = *components_[i];

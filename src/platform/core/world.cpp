@@ -95,7 +95,9 @@ void World::physicsStep() {
 }
 
 void World::runStarts() {
-  if (pendingStart_.empty()) return;
+  // Those left waiting were inactive or disabled; only an activation can change that.
+  if (pendingStart_.empty() || !startsDue_) return;
+  startsDue_ = false;
   // Components created by a start() join this pass.
   std::vector<Component*> keep;
   for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
@@ -224,10 +226,12 @@ void World::registerComponent(Component& c) {
   fixedList_.push_back(&c);
   lateList_.push_back(&c);
   pendingStart_.push_back(&c);
+  startsDue_ = true;
   c.awake();
 }
 
 void World::componentActivated(Component& c) {
+  startsDue_ = true;
   if (c.enabledCalled_ || c.destroyed_ || !c.awoken_ || !c.isActiveAndEnabled()) return;
   c.enabledCalled_ = true;
   c.onEnable();
@@ -275,16 +279,17 @@ void World::destroy(SceneObject& object, double delaySeconds) {
   removals_.emplace_back(&object);
 }
 
+SceneObject* World::findActive(SceneObject& o, const std::string& name) {
+  if (!o.activeInHierarchy_) return nullptr;
+  if (o.name_ == name) return &o;
+  for (auto& c : o.children_)
+    if (SceneObject* hit = findActive(*c, name)) return hit;
+  return nullptr;
+}
+
 SceneObject* World::find(const std::string& name) const {
-  std::function<SceneObject*(SceneObject&)> search = [&](SceneObject& o) -> SceneObject* {
-    if (!o.activeInHierarchy_) return nullptr;
-    if (o.name_ == name) return &o;
-    for (auto& c : o.children_)
-      if (SceneObject* hit = search(*c)) return hit;
-    return nullptr;
-  };
   for (auto& r : roots_)
-    if (SceneObject* hit = search(*r)) return hit;
+    if (SceneObject* hit = findActive(*r, name)) return hit;
   return nullptr;
 }
 
