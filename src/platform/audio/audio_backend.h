@@ -35,14 +35,20 @@ class AudioFrameHooks : public FrameHooks {
 // component, each frame, cost a quarter of a headless race.
 class AudioSources {
  public:
-  // Calls fn for every AudioSource that is enabled on an active object not queued for removal,
-  // in tree order (parents first).
+  // Gathers the sources again if components have come or gone since the last call; true when
+  // it did (all() may then hold other sources, in other places).
+  bool refresh(World& world);
+  // Every AudioSource in the world at the last refresh, heard or not, in tree order (parents first).
+  const std::vector<AudioSource*>& all() const { return all_; }
+  // Enabled, on an active object, and not queued for removal.
+  static bool heard(const AudioSource& a);
+  // Refreshes, then calls fn for every source that is heard.
   void forEach(World& world, const std::function<void(AudioSource&)>& fn);
 
  private:
   const World* world_ = nullptr;
   std::uint64_t generation_ = 0;
-  std::vector<AudioSource*> all_;  // enabled or not, on active objects or not
+  std::vector<AudioSource*> all_;
 };
 
 }  // namespace kart
