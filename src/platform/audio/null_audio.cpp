@@ -10,7 +10,7 @@ namespace kart {
 
 double NullAudio::clipSeconds(const std::string& clip) {
   auto it = lengths_.find(clip);
-  if (it == lengths_.end()) it = lengths_.emplace(clip, ClipSynth::make(clip).seconds()).first;
+  if (it == lengths_.end()) it = lengths_.emplace(clip, ClipSynth::seconds(clip)).first;
   return it->second;
 }
 
