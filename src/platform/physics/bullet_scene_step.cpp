@@ -46,7 +46,7 @@ bool BulletScene::refreshCollider(ColliderSlot& s, std::vector<Outgoing>& out) {
   const Transform& t = c.transform();
   std::uint64_t seen = s.inCompound ? relativeChange(c.object(), *s.body) : t.changeCount();
   bool moved = seen != s.seenChange;
-  bool reshaped = c.isTrigger != s.trigger || c.center != s.center || !(c.shape() == s.desc) ||
+  bool reshaped = c.isTrigger != s.trigger || c.center != s.center || !c.hasShape(s.desc) ||
                   (moved && t.lossyScale() != s.scale);
   if (reshaped) {
     if (c.isTrigger != s.trigger) {

@@ -2,6 +2,8 @@
 // meshes and height fields, and rays from the screen.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "physics_test_scene.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/sphere_collider.h"
@@ -75,6 +77,65 @@ TEST(PhysicsLine, TriggersCountUnlessExcludedAndIgnoredCollidersNever) {
     LineHit hit;
     ASSERT_TRUE(r.physics->linecast({0, 0, 0}, {20, 0, 0}, hit, {k.includeTriggers}));
     EXPECT_EQ(hit.object->name(), k.expected);
+  }
+}
+
+// Every step compares each collider's shape fields with what its shape was built from; a
+// change made long after the collider came in must still rebuild it, for every kind.
+TEST(PhysicsLine, AShapeChangedLongAfterItCameInIsRebuilt) {
+  auto raised = [](float y) {
+    auto m = std::make_shared<Mesh>(*flatGroundMesh(5, 2));
+    for (Vec3& p : m->positions) p.y = y;
+    return MeshPtr(m);
+  };
+  auto flat = [](float height) {
+    auto d = std::make_shared<TerrainData>();
+    d->resolution = 2;
+    d->size = {10, 4, 10};
+    d->heights.assign(4, height);
+    return d;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(SceneObject&)> make, change;
+    float topBefore, topAfter;
+  };
+  const Case cases[] = {
+      {"box size", [](SceneObject& o) { o.addComponent<BoxCollider>(); },
+       [](SceneObject& o) { o.getComponent<BoxCollider>()->size = {4, 4, 4}; }, 0.5f, 2},
+      {"sphere radius", [](SceneObject& o) { o.addComponent<SphereCollider>(); },
+       [](SceneObject& o) { o.getComponent<SphereCollider>()->radius = 2; }, 0.5f, 2},
+      {"capsule direction",
+       [](SceneObject& o) {
+         auto& c = o.addComponent<CapsuleCollider>();
+         c.height = 4;
+         c.direction = 0;
+       },
+       [](SceneObject& o) { o.getComponent<CapsuleCollider>()->direction = 1; }, 0.5f, 2},
+      {"capsule height", [](SceneObject& o) { o.addComponent<CapsuleCollider>().height = 1; },
+       [](SceneObject& o) { o.getComponent<CapsuleCollider>()->height = 4; }, 0.5f, 2},
+      {"mesh", [&](SceneObject& o) { o.addComponent<MeshCollider>().mesh = raised(0.5f); },
+       [&](SceneObject& o) { o.getComponent<MeshCollider>()->mesh = raised(2); }, 0.5f, 2},
+      {"height field",
+       [&](SceneObject& o) {
+         o.transform().setPosition({-5, 0, -5});  // the data's corner
+         o.addComponent<TerrainCollider>().data = flat(0.125f);
+       },
+       [&](SceneObject& o) { o.getComponent<TerrainCollider>()->data = flat(0.5f); }, 0.5f, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    PhysicsScene s;
+    SceneObject& o = s.world.createObject("Shape");
+    k.make(o);
+    s.steps(3);
+    LineHit hit;
+    ASSERT_TRUE(s.physics->linecast({0.1f, 10, 0.1f}, {0.1f, -10, 0.1f}, hit));
+    EXPECT_NEAR(hit.point.y, k.topBefore, 0.05f);  // Bullet's convex cast is that close on curves
+    k.change(o);
+    s.steps(1);
+    ASSERT_TRUE(s.physics->linecast({0.1f, 10, 0.1f}, {0.1f, -10, 0.1f}, hit));
+    EXPECT_NEAR(hit.point.y, k.topAfter, 0.05f);
   }
 }
 
