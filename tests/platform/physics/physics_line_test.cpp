@@ -129,13 +129,14 @@ TEST(PhysicsLine, AShapeChangedLongAfterItCameInIsRebuilt) {
     SceneObject& o = s.world.createObject("Shape");
     k.make(o);
     s.steps(3);
-    LineHit hit;
-    ASSERT_TRUE(s.physics->linecast({0.1f, 10, 0.1f}, {0.1f, -10, 0.1f}, hit));
-    EXPECT_NEAR(hit.point.y, k.topBefore, 0.05f);  // Bullet's convex cast is that close on curves
+    auto top = [&] {
+      LineHit hit;
+      return s.physics->linecast({0.1f, 10, 0.1f}, {0.1f, -10, 0.1f}, hit) ? hit.point.y : -1.0f;
+    };
+    EXPECT_NEAR(top(), k.topBefore, 0.05f);  // Bullet's convex cast is that close on curves
     k.change(o);
     s.steps(1);
-    ASSERT_TRUE(s.physics->linecast({0.1f, 10, 0.1f}, {0.1f, -10, 0.1f}, hit));
-    EXPECT_NEAR(hit.point.y, k.topAfter, 0.05f);
+    EXPECT_NEAR(top(), k.topAfter, 0.05f);
   }
 }
 
@@ -195,6 +196,84 @@ TEST(PhysicsLine, ReportsTheChildColliderOfABodyAtItsCurrentPose) {
   ASSERT_TRUE(s.physics->linecast({0, y, 10}, {0, y, -10}, hit));
   EXPECT_EQ(hit.object, &front);
   EXPECT_FALSE(s.physics->linecast({0, 50, 10}, {0, 50, -10}, hit)) << "nothing left where it was";
+}
+
+// Whatever game code moves between steps is where a line test looks after the next step, and
+// nowhere else: the physics must notice every way a collider's pose can change.
+TEST(PhysicsLine, MovedCollidersAreFoundWhereTheyWereMovedTo) {
+  struct Case {
+    const char* name;
+    // Builds the thing at (10, 0, 0); returns what to move to (10, 0, 5) and how.
+    std::function<void(PhysicsScene&, std::function<void()>&)> build;
+  };
+  const Case cases[] = {
+      {"static collider moved by script",
+       [](PhysicsScene& s, std::function<void()>& move) {
+         SceneObject& o = s.box("Mover", {10, 0, 0}, {1, 1, 1});
+         move = [&o] { o.transform().setPosition({10, 0, 5}); };
+       }},
+      {"static collider under a moved parent",
+       [](PhysicsScene& s, std::function<void()>& move) {
+         SceneObject& parent = s.world.createObject("Parent");
+         SceneObject& o = parent.createChild("Mover");
+         o.transform().setLocalPosition({10, 0, 0});
+         o.addComponent<BoxCollider>();
+         move = [&parent] { parent.transform().setPosition({0, 0, 5}); };
+       }},
+      {"kinematic body moved by script",
+       [](PhysicsScene& s, std::function<void()>& move) {
+         SceneObject& o = s.box("Mover", {10, 0, 0}, {1, 1, 1});
+         o.addComponent<RigidBody>().setKinematic(true);
+         move = [&o] { o.transform().setPosition({10, 0, 5}); };
+       }},
+      {"trigger riding a kinematic body",
+       [](PhysicsScene& s, std::function<void()>& move) {
+         SceneObject& carrier = s.world.createObject("Carrier");
+         carrier.transform().setPosition({10, 0, 0});
+         carrier.addComponent<RigidBody>().setKinematic(true);
+         carrier.createChild("Mover").addComponent<BoxCollider>().isTrigger = true;
+         move = [&carrier] { carrier.transform().setPosition({10, 0, 5}); };
+       }},
+      {"collider moved within its body",
+       [](PhysicsScene& s, std::function<void()>& move) {
+         SceneObject& carrier = s.world.createObject("Carrier");
+         carrier.transform().setPosition({10, 0, 0});
+         carrier.addComponent<RigidBody>().setKinematic(true);
+         SceneObject& o = carrier.createChild("Mover");
+         o.addComponent<BoxCollider>();
+         move = [&o] { o.transform().setLocalPosition({0, 0, 5}); };
+       }},
+      {"collider put under a moved parent",
+       [](PhysicsScene& s, std::function<void()>& move) {
+         SceneObject& parent = s.world.createObject("Parent");
+         parent.transform().setPosition({0, 0, 5});
+         move = [&parent] {
+           auto o = std::make_unique<SceneObject>("Mover");
+           o->transform().setLocalPosition({10, 0, 0});
+           o->addComponent<BoxCollider>();
+           parent.adoptChild(std::move(o));
+         };
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    PhysicsScene s;
+    std::function<void()> move;
+    k.build(s, move);
+    s.steps(3);
+    move();
+    s.steps(1);
+    LineHit hit;
+    const bool found = s.physics->linecast({0, 0, 5}, {20, 0, 5}, hit);
+    EXPECT_TRUE(found);
+    if (found) {
+      EXPECT_EQ(hit.object->name(), "Mover");
+      EXPECT_NEAR(hit.point.x, 9.5f, 1e-3f);
+    }
+    EXPECT_FALSE(s.physics->linecast({0, 0, 0}, {20, 0, 0}, hit)) << "still seen where it was";
+    s.steps(2);  // and it stays where it was put
+    EXPECT_TRUE(s.physics->linecast({0, 0, 5}, {20, 0, 5}, hit));
+  }
 }
 
 TEST(PhysicsLine, HitsMeshesAndHeightFieldsWhereTheyAre) {
