@@ -201,6 +201,13 @@ TEST(PhysicsLine, ReportsTheChildColliderOfABodyAtItsCurrentPose) {
 // Whatever game code moves between steps is where a line test looks after the next step, and
 // nowhere else: the physics must notice every way a collider's pose can change.
 TEST(PhysicsLine, MovedCollidersAreFoundWhereTheyWereMovedTo) {
+  // A kinematic body at (10, 0, 0) with nothing on it yet.
+  static constexpr auto carrier = [](PhysicsScene& s) -> SceneObject& {
+    SceneObject& c = s.world.createObject("Carrier");
+    c.transform().setPosition({10, 0, 0});
+    c.addComponent<RigidBody>().setKinematic(true);
+    return c;
+  };
   struct Case {
     const char* name;
     // Builds the thing at (10, 0, 0); returns what to move to (10, 0, 5) and how.
@@ -228,18 +235,13 @@ TEST(PhysicsLine, MovedCollidersAreFoundWhereTheyWereMovedTo) {
        }},
       {"trigger riding a kinematic body",
        [](PhysicsScene& s, std::function<void()>& move) {
-         SceneObject& carrier = s.world.createObject("Carrier");
-         carrier.transform().setPosition({10, 0, 0});
-         carrier.addComponent<RigidBody>().setKinematic(true);
-         carrier.createChild("Mover").addComponent<BoxCollider>().isTrigger = true;
-         move = [&carrier] { carrier.transform().setPosition({10, 0, 5}); };
+         SceneObject& c = carrier(s);
+         c.createChild("Mover").addComponent<BoxCollider>().isTrigger = true;
+         move = [&c] { c.transform().setPosition({10, 0, 5}); };
        }},
       {"collider moved within its body",
        [](PhysicsScene& s, std::function<void()>& move) {
-         SceneObject& carrier = s.world.createObject("Carrier");
-         carrier.transform().setPosition({10, 0, 0});
-         carrier.addComponent<RigidBody>().setKinematic(true);
-         SceneObject& o = carrier.createChild("Mover");
+         SceneObject& o = carrier(s).createChild("Mover");
          o.addComponent<BoxCollider>();
          move = [&o] { o.transform().setLocalPosition({0, 0, 5}); };
        }},
