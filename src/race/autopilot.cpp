@@ -71,15 +71,16 @@ std::size_t Autopilot::nearestPathIndex(Vec3 position) {
   const std::size_t n = path.size();
   if (n == 0) return 0;
   auto dist = [&](std::size_t i) { return glm::length(flat(path[i % n] - position)); };
-  // Usually just ahead of where it was; after a teleport or a spin, anywhere.
   std::size_t best = pathIndex_ % n;
-  for (std::size_t k = 0; k < 40; ++k)
-    if (dist(pathIndex_ + k) < dist(best)) best = (pathIndex_ + k) % n;
-  for (std::size_t k = 1; k < 10; ++k)
-    if (dist(pathIndex_ + n - k) < dist(best)) best = (pathIndex_ + n - k) % n;
-  if (dist(best) > kLostDistance)
-    for (std::size_t i = 0; i < n; ++i)
-      if (dist(i) < dist(best)) best = i;
+  float bestDist = dist(best);
+  auto consider = [&](std::size_t i) {
+    if (float d = dist(i); d < bestDist) best = i % n, bestDist = d;
+  };
+  // Usually just ahead of where it was; after a teleport or a spin, anywhere.
+  for (std::size_t k = 0; k < 40; ++k) consider(pathIndex_ + k);
+  for (std::size_t k = 1; k < 10; ++k) consider(pathIndex_ + n - k);
+  if (bestDist > kLostDistance)
+    for (std::size_t i = 0; i < n; ++i) consider(i);
   return best;
 }
 

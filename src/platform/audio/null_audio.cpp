@@ -1,5 +1,8 @@
 #include "platform/audio/null_audio.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "platform/audio/audio_source.h"
 #include "platform/procedural/clip_synth.h"
 
@@ -7,13 +10,26 @@ namespace kart {
 
 double NullAudio::clipSeconds(const std::string& clip) {
   auto it = lengths_.find(clip);
-  if (it == lengths_.end()) it = lengths_.emplace(clip, ClipSynth::make(clip).seconds()).first;
+  if (it == lengths_.end()) it = lengths_.emplace(clip, ClipSynth::seconds(clip)).first;
   return it->second;
 }
 
 void NullAudio::update(World& world, double dt) {
-  forEachAudioSource(world, [&](AudioSource& a) {
-    Voice& v = voices_[&a];
+  if (sources_.refresh(world)) {
+    // Voices follow their sources to their new places; those of removed sources go.
+    std::unordered_map<const Component*, Voice> kept;
+    for (Voice& v : voices_)
+      if (const Component* c = v.source.get()) kept.emplace(c, std::move(v));
+    const auto& all = sources_.all();
+    voices_.assign(all.size(), Voice{});
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if (auto it = kept.find(all[i]); it != kept.end()) voices_[i] = std::move(it->second);
+  }
+  const auto& all = sources_.all();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    AudioSource& a = *all[i];
+    if (!AudioSources::heard(a)) continue;
+    Voice& v = voices_[i];
     if (!v.source) v = Voice{&a, 0, 0};
     if (a.plays() != v.plays) {
       v.plays = a.plays();
@@ -26,8 +42,7 @@ void NullAudio::update(World& world, double dt) {
       v.remaining -= dt;
       if (v.remaining <= 0) a.finished();
     }
-  });
-  std::erase_if(voices_, [](const auto& kv) { return !kv.second.source; });
+  }
 }
 
 }  // namespace kart

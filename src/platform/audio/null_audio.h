@@ -3,6 +3,7 @@
 // and loops play on, so that game code sees the same states as with a device.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_backend.h"
 #include "platform/core/component.h"
@@ -23,8 +24,9 @@ class NullAudio : public AudioBackend {
     double remaining = 0;
   };
   double clipSeconds(const std::string& clip);
-  std::map<const AudioSource*, Voice> voices_;
+  std::vector<Voice> voices_;  // one per entry of sources_.all()
   std::map<std::string, double> lengths_;
+  AudioSources sources_;
 };
 
 }  // namespace kart

@@ -35,6 +35,7 @@ struct OpenAlAudio::Impl {
     bool seen = false;
   };
   std::map<const AudioSource*, Voice> voices;
+  AudioSources sources;
   bool warnedSources = false;
 
   bool takeClips() {
@@ -133,7 +134,7 @@ void OpenAlAudio::update(World& world, double /*dt*/) {
   // In the background the game is silent, as phones expect.
   alListenerf(AL_GAIN, world.hasFocus() ? 1.0f : 0.0f);
   for (auto& [src, v] : m.voices) v.seen = false;
-  forEachAudioSource(world, [&](AudioSource& a) {
+  m.sources.forEach(world, [&](AudioSource& a) {
     Impl::Voice& v = m.voices[&a];
     if (!v.component) {  // new, or a new component at an old one's address
       m.release(v);

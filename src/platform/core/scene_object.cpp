@@ -25,6 +25,7 @@ SceneObject& SceneObject::createChild(std::string name) {
 SceneObject& SceneObject::adoptChild(std::unique_ptr<SceneObject> child) {
   SceneObject& c = *child;
   c.parent_ = this;
+  c.transform_.parentChanged();
   children_.push_back(std::move(child));
   c.refreshActive(activeInHierarchy_, false);
   if (world_) c.enter(*world_);
@@ -51,6 +52,7 @@ void SceneObject::refreshActive(bool parentActive, bool notify) {
   bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  if (now && world_) world_->objectActivated();
   if (notify && !removed_) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
       Component& c = *components_[i];

@@ -23,9 +23,13 @@ void Transform::setLocalScale(Vec3 s) {
 }
 
 Mat4 Transform::localToWorld() const {
+  const std::uint64_t stamp = changeCount();
+  if (stamp == matrixStamp_) return worldMatrix_;
   Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
            glm::scale(Mat4(1.0f), localScale_);
-  if (Transform* p = parent()) return p->localToWorld() * m;
+  if (Transform* p = parent()) m = p->localToWorld() * m;
+  worldMatrix_ = m;
+  matrixStamp_ = stamp;
   return m;
 }
 
@@ -35,8 +39,14 @@ Vec3 Transform::position() const {
 }
 
 Quat Transform::rotation() const {
-  if (Transform* p = parent()) return p->rotation() * localRotation_;
-  return localRotation_;
+  Transform* p = parent();
+  if (!p) return localRotation_;
+  const std::uint64_t stamp = changeCount();
+  if (stamp != rotationStamp_) {
+    worldRotation_ = p->rotation() * localRotation_;
+    rotationStamp_ = stamp;
+  }
+  return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {

@@ -8,7 +8,9 @@ namespace kart {
 class SceneObject;
 
 // Position, rotation and scale of a scene object relative to its parent.
-// World values are derived through the parent chain on each query.
+// World values are derived through the parent chain and kept until a setter of this transform
+// or of an ancestor's runs, so that repeated queries in a frame cost a chain walk, not a chain
+// of matrix products.
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : owner_(&owner) {}
@@ -54,17 +56,28 @@ class Transform {
   Vec3 inverseTransformPoint(Vec3 world) const { return Vec3(worldToLocal() * Vec4(world, 1)); }
   Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
 
-  // Counts changes made through the setters of this transform or any ancestor's, so that a
-  // backend (physics, renderer) can tell a teleport from its own writes.
+  // Counts changes made through the setters of this transform or any ancestor's, and moves to
+  // a new parent, so that a backend (physics, renderer) can tell a teleport from its own writes.
   std::uint64_t changeCount() const;
   std::uint64_t ownChangeCount() const { return changes_; }
 
  private:
+  friend class SceneObject;
+  // The object was put under another parent: its world pose and its descendants' changed.
+  void parentChanged() { ++changes_; }
+
+  // The sum of the counts along the chain only grows, so an equal sum means nothing changed.
+  static constexpr std::uint64_t kNotCached = ~std::uint64_t{0};
+
   SceneObject* owner_;
   Vec3 localPosition_{0.0f};
   Quat localRotation_ = identityRotation();
   Vec3 localScale_{1.0f};
   std::uint64_t changes_ = 0;
+  mutable std::uint64_t matrixStamp_ = kNotCached;  // changeCount() when worldMatrix_ was made
+  mutable std::uint64_t rotationStamp_ = kNotCached;
+  mutable Mat4 worldMatrix_{1.0f};
+  mutable Quat worldRotation_ = identityRotation();
 };
 
 }  // namespace kart

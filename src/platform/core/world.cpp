@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -9,9 +10,14 @@
 namespace kart {
 
 namespace {
+
+// Shared by every world, so that a generation never repeats, even in a new world at an old
+// one's address.
+std::atomic<std::uint64_t> lastComponentGeneration{0};
+
 }  // namespace
 
-World::World() = default;
+World::World() : componentGeneration_(++lastComponentGeneration) {}
 
 World::~World() {
   for (auto& slot : routines_)
@@ -89,7 +95,9 @@ void World::physicsStep() {
 }
 
 void World::runStarts() {
-  if (pendingStart_.empty()) return;
+  // Those left waiting were inactive or disabled; only an activation can change that.
+  if (pendingStart_.empty() || !startsDue_) return;
+  startsDue_ = false;
   // Components created by a start() join this pass.
   std::vector<Component*> keep;
   for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
@@ -212,15 +220,18 @@ void World::resumeRoutines() {
 void World::registerComponent(Component& c) {
   if (c.awoken_) return;
   c.awoken_ = true;
+  componentGeneration_ = ++lastComponentGeneration;
   components_.push_back(&c);
   updateList_.push_back(&c);
   fixedList_.push_back(&c);
   lateList_.push_back(&c);
   pendingStart_.push_back(&c);
+  startsDue_ = true;
   c.awake();
 }
 
 void World::componentActivated(Component& c) {
+  startsDue_ = true;
   if (c.enabledCalled_ || c.destroyed_ || !c.awoken_ || !c.isActiveAndEnabled()) return;
   c.enabledCalled_ = true;
   c.onEnable();
@@ -268,16 +279,17 @@ void World::destroy(SceneObject& object, double delaySeconds) {
   removals_.emplace_back(&object);
 }
 
+SceneObject* World::findActive(SceneObject& o, const std::string& name) {
+  if (!o.activeInHierarchy_) return nullptr;
+  if (o.name_ == name) return &o;
+  for (auto& c : o.children_)
+    if (SceneObject* hit = findActive(*c, name)) return hit;
+  return nullptr;
+}
+
 SceneObject* World::find(const std::string& name) const {
-  std::function<SceneObject*(SceneObject&)> search = [&](SceneObject& o) -> SceneObject* {
-    if (!o.activeInHierarchy_) return nullptr;
-    if (o.name_ == name) return &o;
-    for (auto& c : o.children_)
-      if (SceneObject* hit = search(*c)) return hit;
-    return nullptr;
-  };
   for (auto& r : roots_)
-    if (SceneObject* hit = search(*r)) return hit;
+    if (SceneObject* hit = findActive(*r, name)) return hit;
   return nullptr;
 }
 
@@ -304,6 +316,7 @@ void World::destroyTree(SceneObject& object) {
       stopAllRoutines(c);  // onDestroy must not leave routines behind
     }
   }
+  componentGeneration_ = ++lastComponentGeneration;
   listsDirty_ = true;
 }
 

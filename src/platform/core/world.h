@@ -155,6 +155,12 @@ class World {
   void registerComponent(Component& c);
   void componentActivated(Component& c);
   void componentDeactivated(Component& c);
+  // An object became active: components waiting for their start() may now have it.
+  void objectActivated() { startsDue_ = true; }
+  // Changes whenever a component comes into the world or is removed from it, before the removed
+  // one's memory goes: a backend may keep pointers to components between frames and gather
+  // them again only when this has changed. Never the same in two worlds.
+  std::uint64_t componentGeneration() const { return componentGeneration_; }
 
  private:
   struct RoutineSlot {
@@ -175,6 +181,7 @@ class World {
     std::shared_ptr<SceneLoad> progress;  // null for a load at once
   };
 
+  static SceneObject* findActive(SceneObject& o, const std::string& name);
   void physicsStep();
   void runStarts();
   void runUpdates(bool late);
@@ -210,7 +217,9 @@ class World {
   std::vector<DelayedRemoval> delayedRemovals_;
   std::vector<RoutineSlot> routines_;
   RoutineId nextRoutineId_ = 1;
+  std::uint64_t componentGeneration_;
   bool listsDirty_ = false;
+  bool startsDue_ = false;  // something may have become startable since the last start pass
 
   std::unique_ptr<PendingLoad> load_;
   int activeScene_ = -1;

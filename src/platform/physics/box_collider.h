@@ -14,6 +14,7 @@ class BoxCollider : public Collider {
     d.size = size;
     return d;
   }
+  bool hasShape(const physics_detail::ShapeDesc& built) const override { return built.size == size; }
 };
 
 }  // namespace kart

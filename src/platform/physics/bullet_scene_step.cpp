@@ -46,7 +46,7 @@ bool BulletScene::refreshCollider(ColliderSlot& s, std::vector<Outgoing>& out) {
   const Transform& t = c.transform();
   std::uint64_t seen = s.inCompound ? relativeChange(c.object(), *s.body) : t.changeCount();
   bool moved = seen != s.seenChange;
-  bool reshaped = c.isTrigger != s.trigger || c.center != s.center || !(c.shape() == s.desc) ||
+  bool reshaped = c.isTrigger != s.trigger || c.center != s.center || !c.hasShape(s.desc) ||
                   (moved && t.lossyScale() != s.scale);
   if (reshaped) {
     if (c.isTrigger != s.trigger) {
@@ -232,7 +232,12 @@ bool BulletScene::linecast(Vec3 from, Vec3 to, LineHit& hit, LineQuery query) {
       if (refreshCollider(*s, deferred_)) rebuildBody(*s->body);
   }
   if (aabbsStale_) {
-    dynamics_->updateAabbs();
+    // Only the dynamic bodies have moved since the step measured the bounds: kinematic bodies
+    // and triggers are where the step, or followBodies, left them. Bullet's own pass would
+    // measure those again for nothing. The array's order is the one that pass keeps.
+    const btCollisionObjectArray& all = dynamics_->getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i)
+      if (all[i]->isActive() && !all[i]->isStaticOrKinematicObject()) dynamics_->updateSingleAabb(all[i]);
     aabbsStale_ = false;
   }
   struct Nearest : btCollisionWorld::RayResultCallback {

@@ -18,6 +18,9 @@ class CapsuleCollider : public Collider {
     d.direction = direction;
     return d;
   }
+  bool hasShape(const physics_detail::ShapeDesc& built) const override {
+    return built.radius == radius && built.height == height && built.direction == direction;
+  }
 };
 
 }  // namespace kart

@@ -45,6 +45,9 @@ class Collider : public Component {
 
   // The geometry in local units; implemented by each kind of collider.
   virtual physics_detail::ShapeDesc shape() const = 0;
+  // Whether shape() still equals `built`, an earlier result of this collider's shape(). Asked
+  // of every collider each step, so it compares in place rather than building a ShapeDesc.
+  virtual bool hasShape(const physics_detail::ShapeDesc& built) const = 0;
 
   void onEnable() override;
   void onDisable() override;

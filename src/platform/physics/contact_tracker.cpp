@@ -48,7 +48,10 @@ void ContactTracker::update(btDispatcher& dispatcher, const Resolver& resolve, s
     if (x.a != y.a || x.b != y.b) return before(x.a, x.b, y.a, y.b);
     return x.depth < y.depth;
   });
-  std::vector<Touch> triggers, solids;
+  std::vector<Touch>& triggers = triggerTouches_;
+  std::vector<Touch>& solids = solidTouches_;
+  triggers.clear();
+  solids.clear();
   for (std::size_t i = 0; i < scratch_.size(); ++i) {
     Touch t = scratch_[i];
     if (i > 0 && scratch_[i - 1].a == t.a && scratch_[i - 1].b == t.b) continue;
@@ -65,8 +68,10 @@ void ContactTracker::update(btDispatcher& dispatcher, const Resolver& resolve, s
 // does not flicker between enter and exit.
 void ContactTracker::diff(std::vector<Pair>& active, const std::vector<Touch>& now, bool trigger,
                           std::vector<ContactEvent>& out) {
-  std::vector<Pair> next;
-  std::vector<ContactEvent> enters;
+  std::vector<Pair>& next = nextPairs_;
+  std::vector<ContactEvent>& enters = enters_;
+  next.clear();
+  enters.clear();
   std::size_t i = 0, j = 0;
   while (i < active.size() || j < now.size()) {
     bool takeOld = j == now.size() || (i < active.size() && before(active[i].a, active[i].b, now[j].a, now[j].b));
@@ -88,7 +93,7 @@ void ContactTracker::diff(std::vector<Pair>& active, const std::vector<Touch>& n
       ++j;
     }
   }
-  active = std::move(next);
+  active.swap(next);
   out.insert(out.end(), enters.begin(), enters.end());
 }
 

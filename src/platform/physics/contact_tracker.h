@@ -52,7 +52,10 @@ class ContactTracker {
   };
   void diff(std::vector<Pair>& active, const std::vector<Touch>& now, bool trigger, std::vector<ContactEvent>& out);
 
-  std::vector<Touch> scratch_;
+  // Scratch lists kept from step to step, so that a step allocates nothing.
+  std::vector<Touch> scratch_, triggerTouches_, solidTouches_;
+  std::vector<Pair> nextPairs_;
+  std::vector<ContactEvent> enters_;
   std::vector<Pair> triggers_;  // active pairs, sorted by (a->id, b->id)
   std::vector<Pair> collisions_;
 };

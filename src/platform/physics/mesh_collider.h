@@ -15,6 +15,7 @@ class MeshCollider : public Collider {
     d.mesh = mesh;
     return d;
   }
+  bool hasShape(const physics_detail::ShapeDesc& built) const override { return built.mesh == mesh; }
 };
 
 }  // namespace kart

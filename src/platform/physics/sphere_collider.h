@@ -14,6 +14,7 @@ class SphereCollider : public Collider {
     d.radius = radius;
     return d;
   }
+  bool hasShape(const physics_detail::ShapeDesc& built) const override { return built.radius == radius; }
 };
 
 }  // namespace kart

@@ -15,6 +15,7 @@ class TerrainCollider : public Collider {
     d.terrain = data;
     return d;
   }
+  bool hasShape(const physics_detail::ShapeDesc& built) const override { return built.terrain == data; }
 };
 
 }  // namespace kart

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/physics/wheel_collider.h"
 
@@ -23,6 +24,11 @@ const btVector3 kWheelAxle(-1, 0, 0);
 // Share of a wheel's sideways slip that its tyre cancels per step while gripping; Bullet's own
 // vehicle uses the same soft constraint so that four wheels do not overshoot together.
 constexpr btScalar kSideGrip = 0.2f;
+
+// The box gathered for the wheels' rays reaches this far beyond where they are expected; a ray
+// is tested against the gathered objects when it keeps this much clear of the box's faces.
+constexpr btScalar kGatherMargin = 0.25f;
+constexpr btScalar kGatherSlack = 0.05f;
 
 // Bullet's vehicle with our tyre model. Bullet scales the drive by the whole sideways demand of a
 // sliding tyre, so a kart steering at speed loses nearly all its drive and crawls round on the
@@ -113,12 +119,54 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehi
     }
   };
   SolidOnly cb(from, to, &chassis_);
-  world_.rayTest(from, to, cb);
+  // Kept clear of the box's faces, so that no rounding in the broadphase's ray test can reach
+  // an object that the box missed.
+  const btVector3 slack(kGatherSlack, kGatherSlack, kGatherSlack);
+  const btVector3 lo = boxMin_ + slack, hi = boxMax_ - slack;
+  auto inside = [&](const btVector3& p) {
+    return p.x() >= lo.x() && p.y() >= lo.y() && p.z() >= lo.z() && p.x() <= hi.x() && p.y() <= hi.y() &&
+           p.z() <= hi.z();
+  };
+  if (gathered_ && inside(from) && inside(to)) {
+    // As btCollisionWorld::rayTest does for each object the broadphase finds on the ray; one
+    // whose bounds the ray misses cannot be hit, so testing it too changes nothing.
+    btTransform fromTrans = btTransform::getIdentity(), toTrans = btTransform::getIdentity();
+    fromTrans.setOrigin(from);
+    toTrans.setOrigin(to);
+    for (btCollisionObject* o : near_) {
+      if (cb.m_closestHitFraction == btScalar(0)) break;
+      if (cb.needsCollision(o->getBroadphaseHandle()))
+        btCollisionWorld::rayTestSingle(fromTrans, toTrans, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    }
+  } else {
+    world_.rayTest(from, to, cb);
+  }
   if (!cb.hasHit()) return nullptr;
   result.m_hitPointInWorld = cb.m_hitPointWorld;
   result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
   result.m_distFraction = cb.m_closestHitFraction;
   return const_cast<btCollisionObject*>(cb.m_collisionObject);
+}
+
+void WheelRaycaster::gather(const btVector3& boxMin, const btVector3& boxMax) {
+  near_.clear();
+  auto* broadphase = dynamic_cast<btDbvtBroadphase*>(world_.getBroadphase());
+  gathered_ = broadphase != nullptr;
+  if (!gathered_) return;
+  struct Collect : btDbvt::ICollide {
+    std::vector<btCollisionObject*>* out = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+      out->push_back(static_cast<btCollisionObject*>(static_cast<btDbvtProxy*>(leaf->data)->m_clientObject));
+    }
+  };
+  Collect collect;
+  collect.out = &near_;
+  // The same depth-first order as the broadphase's ray walk, so that of two equally near hits
+  // the same one is kept.
+  const btDbvtVolume box = btDbvtVolume::FromMM(boxMin, boxMax);
+  for (const btDbvt& set : broadphase->m_sets) set.collideTV(set.m_root, box, collect);
+  boxMin_ = boxMin;
+  boxMax_ = boxMax;
 }
 
 VehicleRig::VehicleRig(btDynamicsWorld& world, btRigidBody& chassis)
@@ -127,7 +175,23 @@ VehicleRig::VehicleRig(btDynamicsWorld& world, btRigidBody& chassis)
 }
 
 void VehicleRig::update(btScalar dt) {
+  // Where the wheels' rays will be, from the chassis pose the vehicle reads for them.
+  const btTransform chassis = vehicle_->getChassisWorldTransform();
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+    const btWheelInfo& w = vehicle_->getWheelInfo(i);
+    const btVector3 from = chassis(w.m_chassisConnectionPointCS);
+    const btVector3 to =
+        from + chassis.getBasis() * w.m_wheelDirectionCS * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+    lo.setMin(from);
+    lo.setMin(to);
+    hi.setMax(from);
+    hi.setMax(to);
+  }
+  const btVector3 margin(kGatherMargin, kGatherMargin, kGatherMargin);
+  raycaster_.gather(lo - margin, hi + margin);
   vehicle_->updateVehicle(dt);
+  raycaster_.forget();
 }
 
 int VehicleRig::addWheel(const WheelCollider& w, const btVector3& mount) {

@@ -21,9 +21,19 @@ class WheelRaycaster : public btVehicleRaycaster {
   WheelRaycaster(btCollisionWorld& world, const btCollisionObject& chassis) : world_(world), chassis_(chassis) {}
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
+  // The wheels of one step cast their rays in one small box: the objects whose bounds meet it
+  // are gathered from the broadphase once, and each ray inside the box is tested against them
+  // alone, in the broadphase's own order, which gives the same hits as a ray test of the world
+  // without walking the broadphase once per wheel. A ray outside the box asks the world.
+  void gather(const btVector3& boxMin, const btVector3& boxMax);
+  void forget() { gathered_ = false; }
+
  private:
   btCollisionWorld& world_;
   const btCollisionObject& chassis_;
+  std::vector<btCollisionObject*> near_;  // broadphase order: dynamic set, then fixed set
+  btVector3 boxMin_{0, 0, 0}, boxMax_{0, 0, 0};
+  bool gathered_ = false;
 };
 
 // What a wheel shows after a step.

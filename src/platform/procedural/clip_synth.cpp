@@ -22,7 +22,8 @@ struct Noise {
 };
 
 using Wave = std::vector<double>;
-Wave silence(double seconds) { return Wave(static_cast<std::size_t>(seconds * kRate), 0.0); }
+std::size_t sampleCount(double seconds) { return static_cast<std::size_t>(seconds * kRate); }
+Wave silence(double seconds) { return Wave(sampleCount(seconds), 0.0); }
 double t(std::size_t i) { return static_cast<double>(i) / kRate; }
 double square(double phase) { return std::sin(phase) >= 0 ? 1.0 : -1.0; }
 double triangle(double phase) { return 2.0 / std::numbers::pi * std::asin(std::sin(phase)); }
@@ -53,22 +54,19 @@ void noiseBurst(Wave& w, double start, double length, double amp, double decay, 
 }
 
 // Engine: a harmonic buzz whose every part repeats a whole number of times in the loop.
-Wave engine(double fundamental, int harmonics, double brightness) {
-  Wave w = silence(0.5);
+void engine(Wave& w, double fundamental, int harmonics, double brightness) {
   for (std::size_t i = 0; i < w.size(); ++i) {
     double x = t(i), v = 0;
     for (int h = 1; h <= harmonics; ++h) v += std::sin(kTau * fundamental * h * x) * std::pow(brightness, h - 1) / h;
     double throb = 0.8 + 0.2 * std::sin(kTau * 8 * x);
     w[i] = v * throb;
   }
-  return w;
 }
 
 // The kart's motor as the player hears it: a single-cylinder thump at 25 firings a second over
 // a 100 Hz buzz whose odd harmonics carry up to where a phone's speaker plays, plus a little
 // rasp. Every part repeats a whole number of times in the half-second loop.
-Wave motor() {
-  Wave w = silence(0.5);
+void motor(Wave& w) {
   Noise n;
   double lp = 0;
   for (std::size_t i = 0; i < w.size(); ++i) {
@@ -79,13 +77,11 @@ Wave motor() {
     lp += (n.next() - lp) * 0.3;
     w[i] = v * thump + 0.12 * lp * thump;
   }
-  return w;
 }
 
 // Tyres sliding on asphalt: a hiss of noise under a squeal near 1 kHz that wavers; the squeal's
 // note and its wavering fit the half-second loop whole.
-Wave skid() {
-  Wave w = silence(0.5);
+void skid(Wave& w) {
   Noise n;
   double lp = 0, slow = 0;
   for (std::size_t i = 0; i < w.size(); ++i) {
@@ -96,12 +92,10 @@ Wave skid() {
     slow += (lp - slow) * 0.05;  // the hiss without its rumble is lp - slow
     w[i] = 0.5 * squeal * wander + 0.6 * (lp - slow);
   }
-  return w;
 }
 
-Wave music() {
+void music(Wave& w) {
   // Eight seconds at 120 beats a minute: C, A minor, F, G, a bar of four beats each.
-  Wave w = silence(8.5);  // the last notes ring on past eight seconds
   const double roots[4] = {130.81, 110.0, 87.31, 98.0};
   const int thirds[4] = {4, 3, 4, 4};
   const int melody[16] = {0, 2, 4, 2, 0, 4, 7, 4, 0, 2, 4, 7, 12, 7, 4, 2};
@@ -118,75 +112,61 @@ Wave music() {
       noiseBurst(w, at + 0.25, 0.05, 0.12, 60.0, 0.9);
     }
   }
-  return w;
 }
 
-// Each recipe: the loop length in seconds (0 for a one-shot) and the generator.
-const std::map<std::string, std::pair<double, std::function<Wave()>>>& recipes() {
-  static const std::map<std::string, std::pair<double, std::function<Wave()>>> r = {
-      {"engine1", {0.5, [] { return engine(40, 8, 0.8); }}},
-      {"engine2", {0.5, [] { return engine(80, 6, 0.9); }}},
-      {"music", {8.0, music}},
-      {"motor", {0.5, motor}},
-      {"skid", {0.5, skid}},
-      {"coin", {0.0, [] {
-         Wave w = silence(0.4);
+// Each recipe: the loop length in seconds (0 for a one-shot), the length of the wave it fills
+// (a loop's may ring on past the loop) and what it adds into that silence.
+struct Recipe {
+  double loop;
+  double length;
+  std::function<void(Wave&)> fill;
+};
+
+const std::map<std::string, Recipe>& recipes() {
+  static const std::map<std::string, Recipe> r = {
+      {"engine1", {0.5, 0.5, [](Wave& w) { engine(w, 40, 8, 0.8); }}},
+      {"engine2", {0.5, 0.5, [](Wave& w) { engine(w, 80, 6, 0.9); }}},
+      {"music", {8.0, 8.5, music}},  // the last notes ring on past eight seconds
+      {"motor", {0.5, 0.5, motor}},
+      {"skid", {0.5, 0.5, skid}},
+      {"coin", {0.0, 0.4, [](Wave& w) {
          tone(w, 0.0, 0.08, 988, 988, 0.5, 10, [](double p) { return 0.7 * std::sin(p) + 0.3 * square(p); });
          tone(w, 0.07, 0.33, 1319, 1319, 0.5, 9, [](double p) { return 0.7 * std::sin(p) + 0.3 * square(p); });
-         return w;
        }}},
-      {"click", {0.0, [] {
-         Wave w = silence(0.04);
+      {"click", {0.0, 0.04, [](Wave& w) {
          noiseBurst(w, 0, 0.04, 0.6, 150, 0.7);
          tone(w, 0, 0.03, 2000, 1500, 0.4, 120);
-         return w;
        }}},
-      {"tick", {0.0, [] {
-         Wave w = silence(0.025);
+      {"tick", {0.0, 0.025, [](Wave& w) {
          tone(w, 0, 0.025, 3000, 3000, 0.6, 180);
-         return w;
        }}},
-      {"explosion", {0.0, [] {
-         Wave w = silence(1.6);
+      {"explosion", {0.0, 1.6, [](Wave& w) {
          noiseBurst(w, 0, 1.6, 1.0, 2.5, 0.08);
          tone(w, 0, 1.2, 70, 30, 0.6, 3.0);
-         return w;
        }}},
-      {"error", {0.0, [] {
-         Wave w = silence(0.42);
+      {"error", {0.0, 0.42, [](Wave& w) {
          tone(w, 0.0, 0.18, 220, 220, 0.35, 3, square);
          tone(w, 0.21, 0.2, 165, 165, 0.35, 3, square);
-         return w;
        }}},
-      {"purchase", {0.0, [] {
-         Wave w = silence(0.6);
+      {"purchase", {0.0, 0.6, [](Wave& w) {
          const double notes[4] = {1046.5, 1318.5, 1568.0, 2093.0};
          for (int i = 0; i < 4; ++i) tone(w, i * 0.09, 0.6 - i * 0.09, notes[i], notes[i], 0.3, 7);
-         return w;
        }}},
-      {"impact", {0.0, [] {
-         Wave w = silence(0.35);
+      {"impact", {0.0, 0.35, [](Wave& w) {
          tone(w, 0, 0.35, 110, 40, 0.8, 10);
          noiseBurst(w, 0, 0.15, 0.5, 30, 0.2);
-         return w;
        }}},
-      {"gasoline", {0.0, [] {
-         Wave w = silence(0.6);
+      {"gasoline", {0.0, 0.6, [](Wave& w) {
          for (int i = 0; i < 4; ++i) tone(w, i * 0.14, 0.12, 180 + i * 20, 420 + i * 30, 0.45, 12);
-         return w;
        }}},
-      {"checkpoint", {0.0, [] {
-         Wave w = silence(0.7);
+      {"checkpoint", {0.0, 0.7, [](Wave& w) {
          tone(w, 0, 0.7, 784, 784, 0.35, 4);
          tone(w, 0, 0.7, 784 * 2.76, 784 * 2.76, 0.1, 9);
          tone(w, 0.12, 0.58, 1175, 1175, 0.35, 4);
-         return w;
        }}},
-      {"heal", {0.0, [] {
-         Wave w = silence(0.9);
+      {"heal", {0.0, 0.9, [](Wave& w) {
          tone(w, 0, 0.9, 400, 1200, 0.3, 2, [](double p) { return std::sin(p) * (0.7 + 0.3 * std::sin(p * 0.013)); });
          tone(w, 0.05, 0.85, 800, 2400, 0.12, 3);
-         return w;
        }}},
   };
   return r;
@@ -205,18 +185,29 @@ const std::vector<std::string>& ClipSynth::names() {
 
 bool ClipSynth::known(const std::string& name) { return recipes().count(name) > 0; }
 
+double ClipSynth::seconds(const std::string& name) {
+  auto it = recipes().find(name);
+  if (it == recipes().end()) return 0;
+  // The sample count make() ends with, in the same arithmetic as Clip::seconds().
+  std::size_t samples = sampleCount(it->second.length);
+  if (it->second.loop > 0) samples = std::min(samples, sampleCount(it->second.loop));
+  return static_cast<double>(samples) / kRate;
+}
+
 Clip ClipSynth::make(const std::string& name) {
   Clip c;
   c.name = name;
   c.sampleRate = kRate;
   auto it = recipes().find(name);
   if (it == recipes().end()) return c;
-  c.loops = it->second.first > 0;
-  Wave w = it->second.second();
+  const Recipe& recipe = it->second;
+  c.loops = recipe.loop > 0;
+  Wave w = silence(recipe.length);
+  recipe.fill(w);
   if (c.loops) {
     // Whatever rings past the loop's end (the last notes) is folded onto its start, so the
     // seam is as smooth as the rest.
-    std::size_t length = static_cast<std::size_t>(it->second.first * kRate);
+    std::size_t length = sampleCount(recipe.loop);
     for (std::size_t i = length; i < w.size(); ++i) w[i % length] += w[i];
     w.resize(std::min(length, w.size()));
   } else {

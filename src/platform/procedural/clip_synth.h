@@ -23,6 +23,8 @@ class ClipSynth {
   static bool known(const std::string& name);
   // An unknown name gives an empty clip.
   static Clip make(const std::string& name);
+  // make(name).seconds() without synthesising the clip; 0 for an unknown name.
+  static double seconds(const std::string& name);
 };
 
 }  // namespace kart

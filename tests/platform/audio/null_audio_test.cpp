@@ -41,5 +41,38 @@ TEST(NullAudio, OneShotsFinishAfterTheirLengthAndLoopsKeepGoing) {
   EXPECT_NEAR(t, ClipSynth::make("engine1").seconds(), 0.03);
 }
 
+// The backend keeps the sources between frames: ones that come later, go, or sit on inactive
+// objects must still be followed exactly.
+TEST(NullAudio, FollowsSourcesThatComeGoAndSwitchOff) {
+  World world;
+  NullAudio audio;
+  audio.update(world, 0);
+  SceneObject& later = world.createObject("Later");
+  AudioSource& coin = later.addComponent<AudioSource>();
+  coin.clip = "coin";
+  coin.play();
+  audio.update(world, 0);
+  EXPECT_EQ(audio.starts, 1) << "a source added after the first update";
+
+  later.setActive(false);
+  coin.play();
+  audio.update(world, 0);
+  EXPECT_EQ(audio.starts, 1) << "a source on an inactive object is not heard";
+  later.setActive(true);
+  audio.update(world, 0);
+  EXPECT_EQ(audio.starts, 2) << "and is heard again once active";
+
+  SceneObject& child = later.createChild("Child");
+  AudioSource& tick = child.addComponent<AudioSource>();
+  tick.clip = "tick";
+  world.destroy(later);
+  tick.play();
+  audio.update(world, 0);
+  EXPECT_EQ(audio.starts, 2) << "nothing queued for removal is heard, children included";
+  world.runFrame(0.02);  // the removal takes effect; the backend must not touch the freed sources
+  audio.update(world, 0.02);
+  EXPECT_EQ(audio.starts, 2);
+}
+
 }  // namespace
 }  // namespace kart

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/store/memory_store.h"
 #include "probe.h"
 
@@ -78,6 +81,46 @@ TEST_F(FrameLoopTest, ComponentCreatedDuringUpdateStartsBeforeItsFirstUpdate) {
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[0], "b:start");
   EXPECT_EQ(count(log, "b:update"), 1);
+}
+
+// start() waits while its object is inactive or the component disabled; the start pass is
+// skipped when nothing was switched on, so each way of switching on must still lead to it.
+TEST_F(FrameLoopTest, AComponentThatWaitedSwitchedOffStartsOnceSwitchedOn) {
+  struct Switcher : Component {
+    std::function<void()> act;
+    void update() override {
+      if (act) act();
+      act = nullptr;
+    }
+  };
+  struct Case {
+    const char* name;
+    bool parentOff;  // else the component itself is disabled
+    bool fromUpdate;  // switched on by another component's update(), else between frames
+  };
+  for (Case k : {Case{"parent between frames", true, false}, Case{"enabled between frames", false, false},
+                 Case{"parent from an update", true, true}, Case{"enabled from an update", false, true}}) {
+    SCOPED_TRACE(k.name);
+    log.clear();
+    SceneObject& parent = world.createObject("parent");
+    SceneObject& child = parent.createChild("child");
+    auto& probe = child.addComponent<Probe>(log, "p");
+    if (k.parentOff) parent.setActive(false);
+    else probe.setEnabled(false);
+    world.runFrame(0.02);
+    world.runFrame(0.02);
+    EXPECT_EQ(count(log, "p:start"), 0);
+    auto on = [&] { k.parentOff ? parent.setActive(true) : probe.setEnabled(true); };
+    if (k.fromUpdate) world.createObject("switcher").addComponent<Switcher>().act = on;
+    else on();
+    world.runFrame(0.02);
+    world.runFrame(0.02);
+    EXPECT_EQ(count(log, "p:start"), 1);
+    auto start = std::find(log.begin(), log.end(), "p:start");
+    EXPECT_EQ(std::find(log.begin(), start, "p:update"), start) << "update() before start()";
+    EXPECT_GE(count(log, "p:update"), 1);
+    world.clear();
+  }
 }
 
 TEST_F(FrameLoopTest, PhysicsRunsFiftyStepsPerSecondOfScaledTime) {

@@ -185,5 +185,33 @@ TEST(TransformTest, ChangeCountSeesWritesToTheObjectAndItsAncestors) {
   EXPECT_GT(child.transform().changeCount(), c0);
 }
 
+// World values are kept between queries: each must be made again after any write up the chain
+// and after a move under a parent.
+TEST(TransformTest, KeptWorldPoseFollowsWritesUpTheChainAndANewParent) {
+  SceneObject root("root");
+  SceneObject& mid = root.createChild("mid");
+  SceneObject& leaf = mid.createChild("leaf");
+  leaf.transform().setLocalPosition({0, 0, 1});
+  EXPECT_NEAR(leaf.transform().position().z, 1, 1e-6);
+  EXPECT_NEAR(leaf.transform().forward().z, 1, 1e-6);
+  root.transform().setPosition({10, 0, 0});
+  EXPECT_NEAR(leaf.transform().position().x, 10, 1e-6);
+  mid.transform().setLocalRotation(eulerDegrees(0, 90, 0));
+  EXPECT_NEAR(leaf.transform().position().x, 11, 1e-5);
+  EXPECT_NEAR(leaf.transform().forward().x, 1, 1e-5);
+  root.transform().setLocalScale({3, 3, 3});
+  EXPECT_NEAR(leaf.transform().position().x, 13, 1e-5);
+
+  SceneObject other("other");
+  other.transform().setPosition({0, 7, 0});
+  SceneObject& host = other.createChild("host");
+  auto moved = std::make_unique<SceneObject>("moved");
+  moved->transform().setLocalPosition({0, 0, 1});
+  SceneObject& m = *moved;
+  EXPECT_NEAR(m.transform().position().y, 0, 1e-6);
+  host.adoptChild(std::move(moved));
+  EXPECT_NEAR(m.transform().position().y, 7, 1e-6);
+}
+
 }  // namespace
 }  // namespace kart::test

@@ -2,6 +2,8 @@
 // meshes and height fields, and rays from the screen.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "physics_test_scene.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/sphere_collider.h"
@@ -78,6 +80,66 @@ TEST(PhysicsLine, TriggersCountUnlessExcludedAndIgnoredCollidersNever) {
   }
 }
 
+// Every step compares each collider's shape fields with what its shape was built from; a
+// change made long after the collider came in must still rebuild it, for every kind.
+TEST(PhysicsLine, AShapeChangedLongAfterItCameInIsRebuilt) {
+  auto raised = [](float y) {
+    auto m = std::make_shared<Mesh>(*flatGroundMesh(5, 2));
+    for (Vec3& p : m->positions) p.y = y;
+    return MeshPtr(m);
+  };
+  auto flat = [](float height) {
+    auto d = std::make_shared<TerrainData>();
+    d->resolution = 2;
+    d->size = {10, 4, 10};
+    d->heights.assign(4, height);
+    return d;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(SceneObject&)> make, change;
+    float topBefore, topAfter;
+  };
+  const Case cases[] = {
+      {"box size", [](SceneObject& o) { o.addComponent<BoxCollider>(); },
+       [](SceneObject& o) { o.getComponent<BoxCollider>()->size = {4, 4, 4}; }, 0.5f, 2},
+      {"sphere radius", [](SceneObject& o) { o.addComponent<SphereCollider>(); },
+       [](SceneObject& o) { o.getComponent<SphereCollider>()->radius = 2; }, 0.5f, 2},
+      {"capsule direction",
+       [](SceneObject& o) {
+         auto& c = o.addComponent<CapsuleCollider>();
+         c.height = 4;
+         c.direction = 0;
+       },
+       [](SceneObject& o) { o.getComponent<CapsuleCollider>()->direction = 1; }, 0.5f, 2},
+      {"capsule height", [](SceneObject& o) { o.addComponent<CapsuleCollider>().height = 1; },
+       [](SceneObject& o) { o.getComponent<CapsuleCollider>()->height = 4; }, 0.5f, 2},
+      {"mesh", [&](SceneObject& o) { o.addComponent<MeshCollider>().mesh = raised(0.5f); },
+       [&](SceneObject& o) { o.getComponent<MeshCollider>()->mesh = raised(2); }, 0.5f, 2},
+      {"height field",
+       [&](SceneObject& o) {
+         o.transform().setPosition({-5, 0, -5});  // the data's corner
+         o.addComponent<TerrainCollider>().data = flat(0.125f);
+       },
+       [&](SceneObject& o) { o.getComponent<TerrainCollider>()->data = flat(0.5f); }, 0.5f, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    PhysicsScene s;
+    SceneObject& o = s.world.createObject("Shape");
+    k.make(o);
+    s.steps(3);
+    auto top = [&] {
+      LineHit hit;
+      return s.physics->linecast({0.1f, 10, 0.1f}, {0.1f, -10, 0.1f}, hit) ? hit.point.y : -1.0f;
+    };
+    EXPECT_NEAR(top(), k.topBefore, 0.05f);  // Bullet's convex cast is that close on curves
+    k.change(o);
+    s.steps(1);
+    EXPECT_NEAR(top(), k.topAfter, 0.05f);
+  }
+}
+
 TEST(PhysicsLine, ColliderContainingTheStartIsNotReported) {
   struct Case {
     const char* name;
@@ -134,6 +196,86 @@ TEST(PhysicsLine, ReportsTheChildColliderOfABodyAtItsCurrentPose) {
   ASSERT_TRUE(s.physics->linecast({0, y, 10}, {0, y, -10}, hit));
   EXPECT_EQ(hit.object, &front);
   EXPECT_FALSE(s.physics->linecast({0, 50, 10}, {0, 50, -10}, hit)) << "nothing left where it was";
+}
+
+// Whatever game code moves between steps is where a line test looks after the next step, and
+// nowhere else: the physics must notice every way a collider's pose can change.
+TEST(PhysicsLine, MovedCollidersAreFoundWhereTheyWereMovedTo) {
+  // A kinematic body at (10, 0, 0) with nothing on it yet.
+  static constexpr auto carrier = [](PhysicsScene& s) -> SceneObject& {
+    SceneObject& c = s.world.createObject("Carrier");
+    c.transform().setPosition({10, 0, 0});
+    c.addComponent<RigidBody>().setKinematic(true);
+    return c;
+  };
+  struct Case {
+    const char* name;
+    // Builds the thing at (10, 0, 0); returns what to move to (10, 0, 5) and how.
+    std::function<void(PhysicsScene&, std::function<void()>&)> build;
+  };
+  const Case cases[] = {
+      {"static collider moved by script",
+       [](PhysicsScene& s, std::function<void()>& move) {
+         SceneObject& o = s.box("Mover", {10, 0, 0}, {1, 1, 1});
+         move = [&o] { o.transform().setPosition({10, 0, 5}); };
+       }},
+      {"static collider under a moved parent",
+       [](PhysicsScene& s, std::function<void()>& move) {
+         SceneObject& parent = s.world.createObject("Parent");
+         SceneObject& o = parent.createChild("Mover");
+         o.transform().setLocalPosition({10, 0, 0});
+         o.addComponent<BoxCollider>();
+         move = [&parent] { parent.transform().setPosition({0, 0, 5}); };
+       }},
+      {"kinematic body moved by script",
+       [](PhysicsScene& s, std::function<void()>& move) {
+         SceneObject& o = s.box("Mover", {10, 0, 0}, {1, 1, 1});
+         o.addComponent<RigidBody>().setKinematic(true);
+         move = [&o] { o.transform().setPosition({10, 0, 5}); };
+       }},
+      {"trigger riding a kinematic body",
+       [](PhysicsScene& s, std::function<void()>& move) {
+         SceneObject& c = carrier(s);
+         c.createChild("Mover").addComponent<BoxCollider>().isTrigger = true;
+         move = [&c] { c.transform().setPosition({10, 0, 5}); };
+       }},
+      {"collider moved within its body",
+       [](PhysicsScene& s, std::function<void()>& move) {
+         SceneObject& o = carrier(s).createChild("Mover");
+         o.addComponent<BoxCollider>();
+         move = [&o] { o.transform().setLocalPosition({0, 0, 5}); };
+       }},
+      {"collider put under a moved parent",
+       [](PhysicsScene& s, std::function<void()>& move) {
+         SceneObject& parent = s.world.createObject("Parent");
+         parent.transform().setPosition({0, 0, 5});
+         move = [&parent] {
+           auto o = std::make_unique<SceneObject>("Mover");
+           o->transform().setLocalPosition({10, 0, 0});
+           o->addComponent<BoxCollider>();
+           parent.adoptChild(std::move(o));
+         };
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    PhysicsScene s;
+    std::function<void()> move;
+    k.build(s, move);
+    s.steps(3);
+    move();
+    s.steps(1);
+    LineHit hit;
+    const bool found = s.physics->linecast({0, 0, 5}, {20, 0, 5}, hit);
+    EXPECT_TRUE(found);
+    if (found) {
+      EXPECT_EQ(hit.object->name(), "Mover");
+      EXPECT_NEAR(hit.point.x, 9.5f, 1e-3f);
+    }
+    EXPECT_FALSE(s.physics->linecast({0, 0, 0}, {20, 0, 0}, hit)) << "still seen where it was";
+    s.steps(2);  // and it stays where it was put
+    EXPECT_TRUE(s.physics->linecast({0, 0, 5}, {20, 0, 5}, hit));
+  }
 }
 
 TEST(PhysicsLine, HitsMeshesAndHeightFieldsWhereTheyAre) {

@@ -105,6 +105,7 @@ TEST(Clips, EveryNamedSoundIsMadeAndLoopsJoinSmoothly) {
   for (const auto& name : expected) {
     Clip c = ClipSynth::make(name);
     ASSERT_FALSE(c.samples.empty()) << name;
+    EXPECT_EQ(ClipSynth::seconds(name), c.seconds()) << name << ": the length told without making the clip";
     int peak = 0;
     for (auto s : c.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_GT(peak, 20000) << name;  // normalised, not silent
@@ -119,6 +120,7 @@ TEST(Clips, EveryNamedSoundIsMadeAndLoopsJoinSmoothly) {
   }
   EXPECT_GT(ClipSynth::make("music").seconds(), 4.0);
   EXPECT_TRUE(ClipSynth::make("nothing").samples.empty());
+  EXPECT_EQ(ClipSynth::seconds("nothing"), 0);
 }
 
 }  // namespace
