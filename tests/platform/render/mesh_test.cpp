@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/primitives.h"
-#include "platform/render/terrain_mesh.h"
+#include "platform/render/terrain_lod.h"
 
 namespace kart {
 namespace {
@@ -57,36 +59,76 @@ TEST(Primitives, AreWellFormedAndWoundClockwiseFromOutside) {
   }
 }
 
-TEST(TerrainMesh, CoarserForLargerErrorsWithTheEdgesKept) {
-  TerrainData d;
-  d.resolution = 33;
-  d.size = Vec3(64, 8, 32);
-  for (int z = 0; z < 33; ++z)
-    for (int x = 0; x < 33; ++x) d.heights.push_back(static_cast<float>(x + z) / 64.0f);
-  struct Case {
-    float error;
-    int stride;
-  };
-  const Case cases[] = {{0.5f, 1}, {2, 1}, {3, 2}, {5, 4}, {9, 8}, {100, 16}};  // 16: two cells a side remain
-  std::size_t previous = SIZE_MAX;
-  for (const Case& c : cases) {
-    int stride = terrainStride(c.error, d.resolution);
-    EXPECT_EQ(stride, c.stride) << c.error;
-    MeshPtr m = buildTerrainMesh(d, stride);
-    EXPECT_LE(m->positions.size(), previous) << c.error;
-    previous = m->positions.size();
-    Vec3 lo(1e9f), hi(-1e9f);
-    for (Vec3 p : m->positions) {
-      lo = glm::min(lo, p);
-      hi = glm::max(hi, p);
+// 49 x 49 samples (three patches a side) over 96 x 96 units: a flat strip along x = 0..30,
+// then hills up to 12 units, as a road through a valley.
+TerrainDataPtr valley() {
+  auto d = std::make_shared<TerrainData>();
+  d->resolution = 49;
+  d->size = Vec3(96, 12, 96);
+  for (int z = 0; z < 49; ++z)
+    for (int x = 0; x < 49; ++x) {
+      const float rise = std::clamp((static_cast<float>(x) - 15) / 20, 0.0f, 1.0f);
+      d->heights.push_back(rise * (0.6f + 0.4f * std::sin(static_cast<float>(z) * 0.7f) * std::cos(static_cast<float>(x) * 0.9f)));
     }
-    EXPECT_EQ(lo, Vec3(0, 0, 0)) << c.error;
-    EXPECT_EQ(hi, Vec3(64, 8, 32)) << c.error;  // the far corner at the full height
-    for (std::size_t t = 0; t < m->indices.size(); t += 3) {
-      Vec3 p0 = m->positions[m->indices[t]], p1 = m->positions[m->indices[t + 1]], p2 = m->positions[m->indices[t + 2]];
-      EXPECT_GT(glm::cross(p1 - p0, p2 - p0).y, 0.0f);  // faces up
-    }
+  return d;
+}
+
+// The mesh's height over sample (x, z), from the one upward-facing triangle above it.
+float drawnHeight(const Mesh& m, Vec2 at) {
+  for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+    const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+    const float area = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+    if (std::abs(area) < 1e-6f) continue;  // a skirt: vertical
+    const float wb = ((at.x - a.x) * (c.z - a.z) - (c.x - a.x) * (at.y - a.z)) / area;
+    const float wc = ((b.x - a.x) * (at.y - a.z) - (at.x - a.x) * (b.z - a.z)) / area;
+    if (wb < -1e-4f || wc < -1e-4f || wb + wc > 1 + 1e-4f) continue;
+    return a.y + wb * (b.y - a.y) + wc * (c.y - a.y);
   }
+  return NAN;
+}
+
+TEST(TerrainLod, NeverDrawsAboveTheGroundAndKeepsItsEdgesAtAnyDetail) {
+  const TerrainDataPtr d = valley();
+  const TerrainLod lod(d);
+  ASSERT_EQ(lod.patchCount(), 9u);
+  struct Case {
+    Vec3 eye;
+    float pixelError;
+  };
+  const Case cases[] = {{{10, 2, 10}, 0}, {{10, 2, 10}, 5}, {{10, 2, 10}, 1000}, {{90, 30, 90}, 25}, {{-500, 5, 48}, 25}};
+  for (const Case& c : cases) {
+    const MeshPtr m = lod.mesh(lod.strides(c.eye, 600, c.pixelError));
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (Vec3 p : m->positions) lo = glm::min(lo, p), hi = glm::max(hi, p);
+    EXPECT_EQ(Vec2(lo.x, lo.z), Vec2(0, 0)) << c.pixelError;
+    EXPECT_EQ(Vec2(hi.x, hi.z), Vec2(96, 96)) << c.pixelError;
+    // At every sample: covered, and never above the ground, which is what keeps a road laid on
+    // the flat in sight when a hill beside it is drawn coarse.
+    int above = 0, holes = 0;
+    for (int z = 0; z < 49; z += 3)
+      for (int x = 0; x < 49; x += 3) {
+        const float h = drawnHeight(*m, Vec2(x * 2.0f, z * 2.0f));
+        holes += std::isnan(h);
+        above += h > d->heightAt(x, z) * 12 + 1e-3f;
+      }
+    EXPECT_EQ(holes, 0) << c.pixelError;
+    EXPECT_EQ(above, 0) << c.pixelError;
+  }
+}
+
+TEST(TerrainLod, DetailFollowsDistanceErrorAndFlatness) {
+  const TerrainLod lod(valley());
+  const std::vector<int> exact = lod.strides({10, 2, 10}, 600, 0);
+  const std::vector<int> near = lod.strides({80, 14, 10}, 600, 5);
+  const std::vector<int> far = lod.strides({80, 14, -3000}, 600, 5);
+  for (std::size_t p = 0; p < lod.patchCount(); ++p) {
+    const bool flat = lod.error(p, TerrainLod::kPatchCells) == 0;
+    // No error allowed: the full detail, except where the ground is flat and two triangles say it all.
+    EXPECT_EQ(exact[p], flat ? TerrainLod::kPatchCells : 1) << p;
+    EXPECT_GE(far[p], near[p]) << p;
+  }
+  EXPECT_EQ(near[2], 1) << "the hilly patch the eye stands over";
+  EXPECT_GT(far[2], 1) << "the same patch seen from afar";
 }
 
 }  // namespace

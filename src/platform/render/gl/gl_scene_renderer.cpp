@@ -8,7 +8,6 @@
 #include "platform/core/scene_object.h"
 #include "platform/procedural/procedural_sky.h"
 #include "platform/render/primitives.h"
-#include "platform/render/terrain_mesh.h"
 #include "platform/text/text_layout.h"
 
 namespace kart {
@@ -176,13 +175,19 @@ void GlSceneRenderer::setLighting(GlShader& s, const Frame& f) {
   s.set("uFogDensity", f.fogDensity);
 }
 
-MeshPtr GlSceneRenderer::terrainMesh(const Terrain& t) {
-  int stride = terrainStride(t.heightmapPixelError, t.data->resolution);
+MeshPtr GlSceneRenderer::terrainMesh(const Terrain& t, const Frame& f) {
   TerrainEntry& e = terrains_[&t];
-  if (!e.mesh || e.stride != stride || e.data.lock() != t.data) {
+  if (!e.lod || e.data.lock() != t.data) {
     e.data = t.data;
-    e.stride = stride;
-    e.mesh = buildTerrainMesh(*t.data, stride);
+    e.lod = std::make_unique<TerrainLod>(t.data);
+    e.mesh = nullptr;
+  }
+  const Vec3 eye(glm::inverse(t.transform().localToWorld()) * Vec4(view_.position, 1));
+  std::vector<int> strides = e.lod->strides(eye, 1 / std::max(f.worldPerPixel, 1e-6f), t.heightmapPixelError);
+  // Rebuilt only when a patch changes its detail, which the camera's motion does now and then.
+  if (!e.mesh || strides != e.strides) {
+    e.mesh = e.lod->mesh(strides);
+    e.strides = std::move(strides);
   }
   return e.mesh;
 }
@@ -287,7 +292,7 @@ void GlSceneRenderer::drawMeshes(const RenderList& list, Frame& f, bool transpar
     const Mat4 base = spun(mi->transform().localToWorld(), mi->spin);
     for (const Mat4& place : mi->places) add(mi->mesh, base * place, mi->material);
   }
-  for (const Terrain* t : list.terrains) add(terrainMesh(*t), t->transform().localToWorld(), t->material);
+  for (const Terrain* t : list.terrains) add(terrainMesh(*t, f), t->transform().localToWorld(), t->material);
   if (items.empty()) return;
   if (transparent) {
     // Far to near, one at a time, so that blending comes out right.
