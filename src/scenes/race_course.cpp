@@ -68,14 +68,15 @@ void buildLandscape(SceneBuild& build) {
   SceneObject& sun = build.root("Sun");
   sun.transform().setRotation(eulerDegrees(50, -30, 0));
   sun.addComponent<Light>().intensity = 1.1f;
-  build.root("SceneLook").addComponent<SceneLook>();
+  // Fog thin enough that the mountains at the landscape's rim show through it as blue ridges.
+  build.root("SceneLook").addComponent<SceneLook>().environment.fogDensity = 0.0025f;
 
   const race_assets::Landscape& land = race_assets::landscape();
   SceneObject& terrain = build.root("Terrain");
   terrain.transform().setPosition(land.corner);
   auto& t = terrain.addComponent<Terrain>();
   t.data = land.data;
-  t.material = material("grass", "grass", Color{0.55f, 0.8f, 0.45f, 1});
+  t.material = material("ground", "ground", Color{1, 1, 1, 1});  // coloured by the landscape's tints
   terrain.addComponent<TerrainCollider>().data = land.data;
 
   SceneObject& floor = build.root("Floor");

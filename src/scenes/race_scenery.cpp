@@ -232,7 +232,7 @@ void buildClouds(SceneBuild& build) {
   set.spin = s.cloudDrift;
   for (int i = 0; i < s.clouds; ++i) {
     const float a = 2 * kPi * (static_cast<float>(i) + 0.5f * hashNoise(i, 5, 81)) / static_cast<float>(s.clouds);
-    const float r = 140 + 160 * hashNoise(i, 6, 82);
+    const float r = 220 + 220 * hashNoise(i, 6, 82);
     const Vec3 at(std::cos(a) * r, s.cloudHeight + 20 * hashNoise(i, 7, 83), std::sin(a) * r);
     set.places.push_back(place(at, 360 * hashNoise(i, 8, 84), 0.8f + 0.7f * hashNoise(i, 9, 85)));
   }

@@ -188,6 +188,7 @@ MeshPtr GlSceneRenderer::terrainMesh(const Terrain& t, const Frame& f) {
   if (!e.mesh || strides != e.strides) {
     e.mesh = e.lod->mesh(strides);
     e.strides = std::move(strides);
+    meshes_.collect();  // the buffers of the mesh just replaced, at once rather than in a while
   }
   return e.mesh;
 }
