@@ -10,6 +10,7 @@
 #include "race/checkpoint.h"
 #include "race/checkpoints_controller.h"
 #include "race/health_field.h"
+#include "scenes/daylight.h"
 #include "scenes/race_meshes.h"
 #include "scenes/race_scenery.h"
 #include "scenes/race_track.h"
@@ -65,9 +66,7 @@ void buildBarriers(SceneObject& root) {
 }  // namespace
 
 void buildLandscape(SceneBuild& build) {
-  SceneObject& sun = build.root("Sun");
-  sun.transform().setRotation(eulerDegrees(50, -30, 0));
-  sun.addComponent<Light>().intensity = 1.1f;
+  daylight::addSun(build.root("Sun"));
   // Fog thin enough that the mountains at the landscape's rim show through it as blue ridges.
   build.root("SceneLook").addComponent<SceneLook>().environment.fogDensity = 0.0025f;
 
@@ -163,7 +162,12 @@ void buildCourse(SceneBuild& build, RaceParts& parts) {
     addRenderer(entry, can, paint).spin = 90;
     auto& shadow = entry.createChild("Shadow").addComponent<BlobShadow>();
     shadow.transform().setLocalPosition({0, -0.6f, 0});
-    shadow.size = {1.6f, 1.2f};
+    shadow.size = Vec2(1.6f, 1.2f) * race_assets::kCanisterScale;
+    SceneObject& pad = entry.createChild("Pad");
+    pad.transform().setLocalPosition({0, -0.58f, 0});
+    Material amber = material("pick_up_ring", "", Color{1, 0.75f, 0.1f, 1});
+    amber.setColor("_EmissionColor", {0.45f, 0.3f, 0.0f, 1});
+    addRenderer(pad, race_assets::pickUpRing(1.5f), amber);
     entry.setActive(n == 0);  // the entries take turns
     parts.canisters[n] = &entry;
   }
@@ -184,11 +188,12 @@ void buildCourse(SceneBuild& build, RaceParts& parts) {
     Material glow = material("healing", "", Color{0.3f, 1, 0.4f, 0.6f});
     glow.setColor("_EmissionColor", {0.1f, 0.45f, 0.15f, 1});
     addRenderer(field, ring, glow);
-    // A green cross over the field, high enough to be seen over the karts and the bends.
+    // A green cross over the field, high enough to be seen over the karts and the bends; its
+    // colours are in the mesh.
     SceneObject& sign = field.createChild("HealingSign");
-    sign.transform().setLocalPosition({0, 3.2f, 0});
-    Material cross = material("healing_sign", "", Color{0.25f, 0.95f, 0.35f, 1});
-    cross.setColor("_EmissionColor", {0.15f, 0.55f, 0.2f, 1});
+    sign.transform().setLocalPosition({0, 4.2f, 0});
+    Material cross = material("healing_sign", "", Color{1, 1, 1, 1});
+    cross.setColor("_EmissionColor", {0.2f, 0.25f, 0.2f, 1});
     addRenderer(sign, race_assets::healingSign(), cross).spin = 60;
     parts.healingFields.push_back(&field);
   }

@@ -5,7 +5,6 @@
 #include <memory>
 #include <numbers>
 #include <string>
-#include <cstdlib>
 
 #include "platform/render/image.h"
 #include "platform/render/mesh_builder.h"
@@ -46,17 +45,111 @@ MeshPtr canister() {
     b.add(box, {-0.12f, 0.68f, 0}, none, {0.4f, 0.08f, 0.12f}, {}, dark);
     for (float x : {-0.3f, 0.06f}) b.add(box, {x, 0.61f, 0}, none, {0.08f, 0.14f, 0.12f}, {}, dark);
     b.add(primitives::cylinder(0.08f, 0.22f, 10), {0.28f, 0.62f, 0}, eulerDegrees(0, 0, -25), Vec3(1.0f), {}, black);
-    return b.build("canister");
+    // Half as big again as a real can, and lifted to stand on the road from its pick-up's
+    // centre: the size of the kart's driver, so it reads from the far end of a straight.
+    const MeshPtr can = b.build("can");
+    MeshBuilder scaled;
+    scaled.add(*can, glm::translate(Mat4(1.0f), Vec3(0, 0.3f, 0)) * glm::scale(Mat4(1.0f), Vec3(kCanisterScale)));
+    return scaled.build("canister");
   }();
   return mesh;
 }
 
+MeshPtr pickUpRing(float radius) {
+  MeshBuilder b;
+  // Flattened, so that it lies on the road like paint with a little relief.
+  b.add(primitives::torus(radius, 0.16f, 28, 6), Vec3(0.0f), identityRotation(), {1, 0.4f, 1});
+  return b.build("pick_up_ring");
+}
+
 MeshPtr healingSign() {
   static const MeshPtr mesh = [] {
+    const MeshPtr box = primitives::box();
+    const Color green{0.2f, 0.9f, 0.3f, 1}, white{1, 1, 1, 1};
     MeshBuilder b;
-    b.add(primitives::box(), Vec3(0.0f), identityRotation(), {1.6f, 0.5f, 0.2f});
-    b.add(primitives::box(), Vec3(0.0f), identityRotation(), {0.5f, 1.6f, 0.2f});
+    // Two signs crossed at right angles, so that the turning sign never shows its thin edge;
+    // each a green cross on a white one a size larger, which reads on sky, grass and asphalt.
+    for (const Quat turn : {identityRotation(), eulerDegrees(0, 90, 0)}) {
+      b.add(box, Vec3(0.0f), turn, {2.2f, 0.6f, 0.3f}, {}, green);
+      b.add(box, Vec3(0.0f), turn, {0.6f, 2.2f, 0.3f}, {}, green);
+      b.add(box, Vec3(0.0f), turn, {2.8f, 1.2f, 0.2f}, {}, white);
+      b.add(box, Vec3(0.0f), turn, {1.2f, 2.8f, 0.2f}, {}, white);
+    }
     return b.build("healing_sign");
+  }();
+  return mesh;
+}
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// A cone along +y, base at y = 0, open at the bottom (it sits on a trunk or the ground).
+MeshPtr cone(float radius, float height, int segments) {
+  auto m = std::make_shared<Mesh>();
+  m->name = "cone";
+  const float slope = radius / height;
+  for (int s = 0; s <= segments; ++s) {
+    const float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+    const Vec3 out(std::cos(a), 0, std::sin(a));
+    const Vec3 n = glm::normalize(out + Vec3(0, slope, 0));
+    const float u = static_cast<float>(s) / static_cast<float>(segments);
+    m->positions.insert(m->positions.end(), {out * radius, Vec3(0, height, 0)});
+    m->normals.insert(m->normals.end(), {n, n});
+    m->uvs.insert(m->uvs.end(), {Vec2(u, 0), Vec2(u, 1)});
+  }
+  for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
+    const std::uint32_t b0 = 2 * s, t0 = b0 + 1, b1 = b0 + 2;
+    // Clockwise from outside in the left-handed frame: cross(b - a, c - a) along the normal.
+    const Vec3 e = glm::cross(m->positions[t0] - m->positions[b0], m->positions[b1] - m->positions[b0]);
+    if (glm::dot(e, m->normals[b0]) >= 0) m->indices.insert(m->indices.end(), {b0, t0, b1});
+    else m->indices.insert(m->indices.end(), {b0, b1, t0});
+  }
+  return m;
+}
+
+}  // namespace
+
+MeshPtr plant(race_track::Plant plant) {
+  using race_track::Plant;
+  const MeshPtr trunk = primitives::cylinder(0.5f, 1.0f, 6), ball = primitives::sphere(1.0f, 7, 5);
+  const Color bark{0.5f, 0.34f, 0.22f, 1};
+  const Quat none = identityRotation();
+  MeshBuilder b;
+  switch (plant) {
+    case Plant::Pine: {
+      b.add(trunk, {0, 1.0f, 0}, none, {0.5f, 2.6f, 0.5f}, {}, bark);
+      const Color needles{0.22f, 0.46f, 0.24f, 1};
+      b.add(*cone(2.3f, 2.8f, 9), glm::translate(Mat4(1.0f), Vec3(0, 1.6f, 0)), {}, needles);
+      b.add(*cone(1.8f, 2.5f, 9), glm::translate(Mat4(1.0f), Vec3(0, 3.0f, 0)), {}, needles);
+      b.add(*cone(1.2f, 2.2f, 9), glm::translate(Mat4(1.0f), Vec3(0, 4.3f, 0)), {}, needles);
+      break;
+    }
+    case Plant::Broadleaf: {
+      b.add(trunk, {0, 1.4f, 0}, none, {0.6f, 3.4f, 0.6f}, {}, bark);
+      b.add(ball, {0, 4.4f, 0}, none, {2.4f, 2.1f, 2.4f}, {}, {0.42f, 0.7f, 0.3f, 1});
+      b.add(ball, {1.3f, 3.7f, 0.4f}, none, Vec3(1.5f), {}, {0.36f, 0.64f, 0.27f, 1});
+      b.add(ball, {-1.1f, 3.9f, -0.6f}, none, Vec3(1.6f), {}, {0.46f, 0.74f, 0.32f, 1});
+      break;
+    }
+    case Plant::Bush: {
+      b.add(ball, {0, 0.6f, 0}, none, {1.3f, 0.9f, 1.3f}, {}, {0.34f, 0.58f, 0.26f, 1});
+      b.add(ball, {0.9f, 0.45f, 0.3f}, none, {0.9f, 0.7f, 0.9f}, {}, {0.4f, 0.64f, 0.28f, 1});
+      b.add(ball, {-0.8f, 0.4f, -0.2f}, none, {0.8f, 0.65f, 0.8f}, {}, {0.3f, 0.54f, 0.24f, 1});
+      break;
+    }
+  }
+  return b.build("plant");
+}
+
+
+MeshPtr tyreStack() {
+  static const MeshPtr mesh = [] {
+    MeshBuilder b;
+    for (int k = 0; k < 3; ++k)
+      b.add(primitives::cylinder(0.45f, 0.28f, 8), {0, 0.15f + 0.3f * static_cast<float>(k), 0}, identityRotation(),
+            Vec3(1.0f), {}, k % 2 ? Color{0.92f, 0.92f, 0.92f, 1} : Color{0.1f, 0.1f, 0.11f, 1});
+    return b.build("tyre_stack");
   }();
   return mesh;
 }
@@ -91,61 +184,6 @@ MeshRenderer& addRenderer(SceneObject& o, MeshPtr mesh, Material mat) {
 
 Quat facing(Vec3 forward) { return lookRotation(forward, Vec3(0, 1, 0)); }
 
-// A cone along +y, base at y = 0, open at the bottom (it sits on a trunk or the ground).
-MeshPtr cone(float radius, float height, int segments) {
-  auto m = std::make_shared<Mesh>();
-  m->name = "cone";
-  const float slope = radius / height;
-  for (int s = 0; s <= segments; ++s) {
-    const float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
-    const Vec3 out(std::cos(a), 0, std::sin(a));
-    const Vec3 n = glm::normalize(out + Vec3(0, slope, 0));
-    const float u = static_cast<float>(s) / static_cast<float>(segments);
-    m->positions.insert(m->positions.end(), {out * radius, Vec3(0, height, 0)});
-    m->normals.insert(m->normals.end(), {n, n});
-    m->uvs.insert(m->uvs.end(), {Vec2(u, 0), Vec2(u, 1)});
-  }
-  for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
-    const std::uint32_t b0 = 2 * s, t0 = b0 + 1, b1 = b0 + 2;
-    // Clockwise from outside in the left-handed frame: cross(b - a, c - a) along the normal.
-    const Vec3 e = glm::cross(m->positions[t0] - m->positions[b0], m->positions[b1] - m->positions[b0]);
-    if (glm::dot(e, m->normals[b0]) >= 0) m->indices.insert(m->indices.end(), {b0, t0, b1});
-    else m->indices.insert(m->indices.end(), {b0, b1, t0});
-  }
-  return m;
-}
-
-MeshPtr plantMesh(Plant plant) {
-  const MeshPtr trunk = primitives::cylinder(0.5f, 1.0f, 6), ball = primitives::sphere(1.0f, 7, 5);
-  const Color bark{0.5f, 0.34f, 0.22f, 1};
-  const Quat none = identityRotation();
-  MeshBuilder b;
-  switch (plant) {
-    case Plant::Pine: {
-      b.add(trunk, {0, 1.0f, 0}, none, {0.5f, 2.6f, 0.5f}, {}, bark);
-      const Color needles{0.22f, 0.46f, 0.24f, 1};
-      b.add(*cone(2.3f, 2.8f, 9), glm::translate(Mat4(1.0f), Vec3(0, 1.6f, 0)), {}, needles);
-      b.add(*cone(1.8f, 2.5f, 9), glm::translate(Mat4(1.0f), Vec3(0, 3.0f, 0)), {}, needles);
-      b.add(*cone(1.2f, 2.2f, 9), glm::translate(Mat4(1.0f), Vec3(0, 4.3f, 0)), {}, needles);
-      break;
-    }
-    case Plant::Broadleaf: {
-      b.add(trunk, {0, 1.4f, 0}, none, {0.6f, 3.4f, 0.6f}, {}, bark);
-      b.add(ball, {0, 4.4f, 0}, none, {2.4f, 2.1f, 2.4f}, {}, {0.42f, 0.7f, 0.3f, 1});
-      b.add(ball, {1.3f, 3.7f, 0.4f}, none, Vec3(1.5f), {}, {0.36f, 0.64f, 0.27f, 1});
-      b.add(ball, {-1.1f, 3.9f, -0.6f}, none, Vec3(1.6f), {}, {0.46f, 0.74f, 0.32f, 1});
-      break;
-    }
-    case Plant::Bush: {
-      b.add(ball, {0, 0.6f, 0}, none, {1.3f, 0.9f, 1.3f}, {}, {0.34f, 0.58f, 0.26f, 1});
-      b.add(ball, {0.9f, 0.45f, 0.3f}, none, {0.9f, 0.7f, 0.9f}, {}, {0.4f, 0.64f, 0.28f, 1});
-      b.add(ball, {-0.8f, 0.4f, -0.2f}, none, {0.8f, 0.65f, 0.8f}, {}, {0.3f, 0.54f, 0.24f, 1});
-      break;
-    }
-  }
-  return b.build("plant");
-}
-
 // Distance in the ground plane from p to the nearest point of the centre line's samples.
 float distanceToCourse(Vec3 p) {
   float best = 1e30f;
@@ -169,7 +207,7 @@ void buildPlants(SceneBuild& build) {
   for (const Kind& kind : kinds) {
     SceneObject& o = build.root(kind.name);
     auto& set = o.addComponent<MeshInstances>();
-    set.mesh = plantMesh(kind.plant);
+    set.mesh = race_assets::plant(kind.plant);
     set.material = material("plant", "leaves");
     set.shadowSize = kind.shadow;
     int seed = static_cast<int>(kind.plant) * 1000;
@@ -191,13 +229,9 @@ void buildPlants(SceneBuild& build) {
 void buildTyreStacks(SceneBuild& build) {
   const auto& line = centreLine();
   const race_track::Scenery& s = scenery();
-  MeshBuilder b;
-  for (int k = 0; k < 3; ++k)
-    b.add(primitives::cylinder(0.45f, 0.28f, 8), {0, 0.15f + 0.3f * static_cast<float>(k), 0}, identityRotation(),
-          Vec3(1.0f), {}, k % 2 ? Color{0.92f, 0.92f, 0.92f, 1} : Color{0.1f, 0.1f, 0.11f, 1});
   SceneObject& o = build.root("TyreStacks");
   auto& set = o.addComponent<MeshInstances>();
-  set.mesh = b.build("tyre_stack");
+  set.mesh = race_assets::tyreStack();
   set.material = material("tyres", "white");
   set.shadowSize = 1.6f;
   const float offset = layout().roadWidth * 0.5f + layout().barrierThickness + 1.2f;
@@ -322,13 +356,11 @@ void buildStartLine(SceneBuild& build) {
 }  // namespace
 
 void buildScenery(SceneBuild& build) {
-  const char* off = std::getenv("ART_OFF");
-  std::string o = off ? off : "";
-  if (o.find('p') == std::string::npos) buildPlants(build);
-  if (o.find('t') == std::string::npos) buildTyreStacks(build);
-  if (o.find('c') == std::string::npos) buildClouds(build);
-  if (o.find('g') == std::string::npos) buildGrandstand(build);
-  if (o.find('s') == std::string::npos) buildStartLine(build);
+  buildPlants(build);
+  buildTyreStacks(build);
+  buildClouds(build);
+  buildGrandstand(build);
+  buildStartLine(build);
 }
 
 }  // namespace kart::race_scene
