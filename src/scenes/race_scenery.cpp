@@ -22,10 +22,15 @@ float groundHeight(float x, float z) {
 
 MeshPtr coin() {
   static const MeshPtr mesh = [] {
+    const Color face{1, 0.9f, 0.35f, 1}, edge{0.95f, 0.66f, 0.08f, 1}, stamp{0.93f, 0.7f, 0.15f, 1};
     MeshBuilder b;
-    // The raised face first: it hides most of the wider disc behind it.
-    b.add(primitives::cylinder(0.42f, 0.16f, 16), Vec3(0.0f), identityRotation(), Vec3(1.0f), {}, {1, 0.9f, 0.35f, 1});
-    b.add(primitives::cylinder(0.6f, 0.12f, 18), Vec3(0.0f), identityRotation(), Vec3(1.0f), {}, {0.95f, 0.66f, 0.08f, 1});
+    // The raised face first: it hides most of the wider disc behind it. A rim round the face
+    // and a stamped diamond on both sides make it a coin rather than a yellow disc.
+    b.add(primitives::cylinder(0.42f, 0.16f, 16), Vec3(0.0f), identityRotation(), Vec3(1.0f), {}, face);
+    for (float side : {-1.0f, 1.0f})
+      b.add(primitives::box(), {0, 0.085f * side, 0}, eulerDegrees(0, 45, 0), {0.3f, 0.02f, 0.3f}, {}, stamp);
+    b.add(primitives::torus(0.47f, 0.05f, 18, 4), Vec3(0.0f), identityRotation(), {1, 1.6f, 1}, {}, face);
+    b.add(primitives::cylinder(0.6f, 0.12f, 18), Vec3(0.0f), identityRotation(), Vec3(1.0f), {}, edge);
     return b.build("coin");
   }();
   return mesh;
@@ -243,7 +248,7 @@ void buildTyreStacks(SceneBuild& build) {
     const race_track::Pose pose = line.at(at);
     const float side = turn > 0 ? 1.0f : -1.0f;
     Vec3 p = pose.position + pose.right * (side * offset);
-    p.y = 0;
+    p.y = race_assets::groundHeight(p.x, p.z);
     set.places.push_back(place(p, 0, 1));
   }
 }
@@ -323,9 +328,11 @@ void buildStartLine(SceneBuild& build) {
   const Quat none = identityRotation();
   const float half = l.roadWidth * 0.5f + l.barrierThickness + 0.8f;
 
-  // The chequered line across the road: squares a quarter of a unit wide.
+  // The chequered line across the road, two rows of squares big enough to stay squares from the
+  // grid (the texture holds eight a side).
+  constexpr float kSquare = 0.8f, kDepth = 2 * kSquare;
   MeshBuilder line;
-  line.add(box, Vec3(0.0f), none, {l.roadWidth, 0.02f, 1.6f}, {Vec2(0.0f), Vec2(l.roadWidth / 2, 0.8f)});
+  line.add(box, Vec3(0.0f), none, {l.roadWidth, 0.02f, kDepth}, {Vec2(0.0f), Vec2(l.roadWidth, kDepth) / (8 * kSquare)});
   SceneObject& lineObject = build.root("StartLine");
   lineObject.transform().setPosition(pose.position + Vec3(0, 0.012f, 0));
   lineObject.transform().setRotation(facing(pose.forward));
