@@ -153,7 +153,7 @@ const Landscape& landscape() {
     const auto& line = race_track::centreLine();
     Landscape l;
     auto data = std::make_shared<TerrainData>();
-    data->resolution = 129;
+    data->resolution = 97;
     data->size = Vec3(1400, kTop, 1200);
     // Wide enough that the mountains close the view on every side of the course.
     l.corner = Vec3(-695, -0.3f, -460);

@@ -151,7 +151,8 @@ MeshPtr plant(race_track::Plant plant) {
 MeshPtr tyreStack() {
   static const MeshPtr mesh = [] {
     MeshBuilder b;
-    for (int k = 0; k < 3; ++k)
+    // Five high: the top two show over the barrier in front of them.
+    for (int k = 0; k < 5; ++k)
       b.add(primitives::cylinder(0.45f, 0.28f, 8), {0, 0.15f + 0.3f * static_cast<float>(k), 0}, identityRotation(),
             Vec3(1.0f), {}, k % 2 ? Color{0.92f, 0.92f, 0.92f, 1} : Color{0.1f, 0.1f, 0.11f, 1});
     return b.build("tyre_stack");

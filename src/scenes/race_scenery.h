@@ -29,7 +29,7 @@ MeshPtr canister();
 MeshPtr pickUpRing(float radius);
 // A pine, a broadleaf tree or a bush standing on the origin, about 2 to 7 units tall; tinted.
 MeshPtr plant(race_track::Plant plant);
-// Three tyres stacked on the origin, black and white; tinted.
+// Five tyres stacked on the origin, 1.5 units high, black and white; tinted.
 MeshPtr tyreStack();
 // The plus sign that floats over a healing field: two green-on-white crosses, facing +z and +x;
 // tinted, for a white material.

@@ -12,10 +12,9 @@ namespace kart {
 // the camera, stays within the allowed pixel error: near patches keep their detail, far ones
 // and flat ones get few triangles.
 //
-// A coarse vertex takes the lowest sample of the cells around it, so a coarse surface never
-// rises above the full-detail one: what lies on the ground (a road, a kart on it) is never
-// covered by a hill drawn short. Where neighbouring patches differ in stride, a skirt hangs from
-// the finer patch's edge and hides the crack.
+// A stride whose triangles would rise above flat ground anywhere in the patch is never taken:
+// flat ground is where a road or a field lies, and a hill drawn short must not cover it. Where
+// neighbouring patches differ in stride, skirts hang from both edges and hide the crack.
 class TerrainLod {
  public:
   static constexpr int kPatchCells = 16;
@@ -28,7 +27,7 @@ class TerrainLod {
   // The surface drawn at those strides, in the terrain's local space (corner at the origin). The
   // outer edges are the same at every stride.
   MeshPtr mesh(const std::vector<int>& strides) const;
-  // The most any point of patch `patch` lies above its surface at `stride`, in units.
+  // The most the surface of patch `patch` at `stride` lies off the ground, in units.
   float error(std::size_t patch, int stride) const;
   std::size_t patchCount() const { return patches_.size(); }
 
@@ -36,12 +35,13 @@ class TerrainLod {
   struct Patch {
     int x0, z0, x1, z1;  // sample ranges, both ends included
     Vec3 lo, hi;         // bounds in units
-    std::vector<float> error;  // per level, units
+    std::vector<float> error;         // per level, units
+    std::vector<bool> risesOverFlat;  // per level
   };
   static constexpr int kLevels = 5;  // strides 1 .. kPatchCells
 
-  // Height in units of sample (x, z) as drawn at `level`.
-  float height(int level, int x, int z) const;
+  // Height of sample (x, z) in units.
+  float height(int x, int z) const;
   // The level of a stride: 1 is level 0, each doubling one more, up to the coarsest.
   static int levelOf(int stride);
 
@@ -49,7 +49,6 @@ class TerrainLod {
   int res_ = 0;
   int patchesX_ = 0, patchesZ_ = 0;
   std::vector<Patch> patches_;
-  std::vector<std::vector<float>> levels_;  // per level above 0: every sample's drawn height, 0..1
 };
 
 }  // namespace kart
