@@ -14,6 +14,7 @@
 #include "scenes/race_meshes.h"
 #include "scenes/race_scenery.h"
 #include "scenes/race_track.h"
+#include "scenes/scene_drawing.h"
 
 namespace kart::race_scene {
 
@@ -25,22 +26,9 @@ using race_track::layout;
 constexpr float kCheckpointHeight = 0.75f;  // where a teleported kart is put, above the road
 constexpr std::size_t kBarrierStretches = 8;  // per side, some 190 units each
 
-Material material(const std::string& name, const std::string& texture, Color color) {
-  Material m;
-  m.name = name;
-  m.mainTexture = texture;
-  m.color = color;
-  return m;
-}
-
-MeshRenderer& addRenderer(SceneObject& o, MeshPtr mesh, Material mat) {
-  auto& r = o.addComponent<MeshRenderer>();
-  r.mesh = std::move(mesh);
-  r.material = std::move(mat);
-  return r;
-}
-
-Quat facing(Vec3 forward) { return lookRotation(forward, Vec3(0, 1, 0)); }
+using scene_drawing::addRenderer;
+using scene_drawing::facing;
+using scene_drawing::material;
 
 // Long continuous walls, for drawing and for collisions alike: a kart scraping along a side keeps
 // touching the same collider, so the scrape is one collision rather than one per block. Each side

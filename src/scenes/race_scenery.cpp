@@ -12,6 +12,7 @@
 #include "platform/render/render_components.h"
 #include "scenes/race_meshes.h"
 #include "scenes/race_track.h"
+#include "scenes/scene_drawing.h"
 
 namespace kart::race_assets {
 
@@ -173,22 +174,9 @@ using race_track::scenery;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-Material material(const std::string& name, const std::string& texture, Color color = {}) {
-  Material m;
-  m.name = name;
-  m.mainTexture = texture;
-  m.color = color;
-  return m;
-}
-
-MeshRenderer& addRenderer(SceneObject& o, MeshPtr mesh, Material mat) {
-  auto& r = o.addComponent<MeshRenderer>();
-  r.mesh = std::move(mesh);
-  r.material = std::move(mat);
-  return r;
-}
-
-Quat facing(Vec3 forward) { return lookRotation(forward, Vec3(0, 1, 0)); }
+using scene_drawing::addRenderer;
+using scene_drawing::facing;
+using scene_drawing::material;
 
 // Distance in the ground plane from p to the nearest point of the centre line's samples.
 float distanceToCourse(Vec3 p) {
