@@ -129,10 +129,9 @@ KartParts buildKartModel(SceneObject& parent, const KartLook& look) {
   for (std::size_t i = 0; i < 4; ++i)
     parts.wheels[i] = &part(parent, "Wheel_" + std::to_string(i + 1), wheel, paint(wheelTexture(look.wheels), {1, 1, 1, 1}), at[i]);
 
-  // Under the tray, a little above the wheels' lowest point: resting on its springs the kart sits
-  // lower than its wheels hang, and the oval must stay above the road.
+  // Under the tray, where the ground is under the kart at rest: the oval must stay above it.
   parts.shadow = &parent.createChild("KartShadow");
-  parts.shadow->transform().setLocalPosition({0, m.y - look.wheelRadius + 0.14f, -0.05f});
+  parts.shadow->transform().setLocalPosition({0, m.y - look.wheelRadius + look.shadowLift, -0.05f});
   auto& shadow = parts.shadow->addComponent<BlobShadow>();
   shadow.size = {2.7f, 3.6f};
   shadow.opacity = 0.8f;

@@ -24,6 +24,9 @@ struct KartLook {
   float wheelRadius = 0.3f;
   Vec3 wheelMount{0.65f, 0.0f, 0.72f};  // the front right wheel's mount; the others mirror it
   float wheelDrop = 0;  // wheel centres hang this far below their mounts (the race's suspension)
+  // The shadow lies this far above the wheels' lowest point: on its springs the race's kart sits
+  // lower than its wheels hang; a kart on a stand sits on them.
+  float shadowLift = 0.14f;
 };
 
 struct KartParts {

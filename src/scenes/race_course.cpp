@@ -10,9 +10,11 @@
 #include "race/checkpoint.h"
 #include "race/checkpoints_controller.h"
 #include "race/health_field.h"
+#include "scenes/daylight.h"
 #include "scenes/race_meshes.h"
 #include "scenes/race_scenery.h"
 #include "scenes/race_track.h"
+#include "scenes/scene_drawing.h"
 
 namespace kart::race_scene {
 
@@ -24,22 +26,9 @@ using race_track::layout;
 constexpr float kCheckpointHeight = 0.75f;  // where a teleported kart is put, above the road
 constexpr std::size_t kBarrierStretches = 8;  // per side, some 190 units each
 
-Material material(const std::string& name, const std::string& texture, Color color) {
-  Material m;
-  m.name = name;
-  m.mainTexture = texture;
-  m.color = color;
-  return m;
-}
-
-MeshRenderer& addRenderer(SceneObject& o, MeshPtr mesh, Material mat) {
-  auto& r = o.addComponent<MeshRenderer>();
-  r.mesh = std::move(mesh);
-  r.material = std::move(mat);
-  return r;
-}
-
-Quat facing(Vec3 forward) { return lookRotation(forward, Vec3(0, 1, 0)); }
+using scene_drawing::addRenderer;
+using scene_drawing::facing;
+using scene_drawing::material;
 
 // Long continuous walls, for drawing and for collisions alike: a kart scraping along a side keeps
 // touching the same collider, so the scrape is one collision rather than one per block. Each side
@@ -65,17 +54,16 @@ void buildBarriers(SceneObject& root) {
 }  // namespace
 
 void buildLandscape(SceneBuild& build) {
-  SceneObject& sun = build.root("Sun");
-  sun.transform().setRotation(eulerDegrees(50, -30, 0));
-  sun.addComponent<Light>().intensity = 1.1f;
-  build.root("SceneLook").addComponent<SceneLook>();
+  daylight::addSun(build.root("Sun"));
+  // Fog thin enough that the mountains at the landscape's rim show through it as blue ridges.
+  build.root("SceneLook").addComponent<SceneLook>().environment.fogDensity = 0.0025f;
 
   const race_assets::Landscape& land = race_assets::landscape();
   SceneObject& terrain = build.root("Terrain");
   terrain.transform().setPosition(land.corner);
   auto& t = terrain.addComponent<Terrain>();
   t.data = land.data;
-  t.material = material("grass", "grass", Color{0.55f, 0.8f, 0.45f, 1});
+  t.material = material("ground", "ground", Color{1, 1, 1, 1});  // coloured by the landscape's tints
   terrain.addComponent<TerrainCollider>().data = land.data;
 
   SceneObject& floor = build.root("Floor");
@@ -162,7 +150,12 @@ void buildCourse(SceneBuild& build, RaceParts& parts) {
     addRenderer(entry, can, paint).spin = 90;
     auto& shadow = entry.createChild("Shadow").addComponent<BlobShadow>();
     shadow.transform().setLocalPosition({0, -0.6f, 0});
-    shadow.size = {1.6f, 1.2f};
+    shadow.size = Vec2(1.6f, 1.2f) * race_assets::kCanisterScale;
+    SceneObject& pad = entry.createChild("Pad");
+    pad.transform().setLocalPosition({0, -0.58f, 0});
+    Material amber = material("pick_up_ring", "", Color{1, 0.75f, 0.1f, 1});
+    amber.setColor("_EmissionColor", {0.45f, 0.3f, 0.0f, 1});
+    addRenderer(pad, race_assets::pickUpRing(1.5f), amber);
     entry.setActive(n == 0);  // the entries take turns
     parts.canisters[n] = &entry;
   }
@@ -183,11 +176,12 @@ void buildCourse(SceneBuild& build, RaceParts& parts) {
     Material glow = material("healing", "", Color{0.3f, 1, 0.4f, 0.6f});
     glow.setColor("_EmissionColor", {0.1f, 0.45f, 0.15f, 1});
     addRenderer(field, ring, glow);
-    // A green cross over the field, high enough to be seen over the karts and the bends.
+    // A green cross over the field, high enough to be seen over the karts and the bends; its
+    // colours are in the mesh.
     SceneObject& sign = field.createChild("HealingSign");
-    sign.transform().setLocalPosition({0, 3.2f, 0});
-    Material cross = material("healing_sign", "", Color{0.25f, 0.95f, 0.35f, 1});
-    cross.setColor("_EmissionColor", {0.15f, 0.55f, 0.2f, 1});
+    sign.transform().setLocalPosition({0, 4.2f, 0});
+    Material cross = material("healing_sign", "", Color{1, 1, 1, 1});
+    cross.setColor("_EmissionColor", {0.2f, 0.25f, 0.2f, 1});
     addRenderer(sign, race_assets::healingSign(), cross).spin = 60;
     parts.healingFields.push_back(&field);
   }

@@ -20,6 +20,7 @@
 #include "scenes/race_kart.h"
 #include "scenes/race_meshes.h"
 #include "scenes/race_track.h"
+#include "scenes/scene_drawing.h"
 
 namespace kart::race_scene {
 
@@ -43,12 +44,7 @@ Material paint(const std::string& texture, Color color) {
   return m;
 }
 
-MeshRenderer& addRenderer(SceneObject& o, MeshPtr mesh, Material m) {
-  auto& r = o.addComponent<MeshRenderer>();
-  r.mesh = std::move(mesh);
-  r.material = std::move(m);
-  return r;
-}
+using scene_drawing::addRenderer;
 
 SceneObject& part(SceneObject& parent, const std::string& name, Vec3 at, MeshPtr mesh, Material m) {
   SceneObject& o = parent.createChild(name);

@@ -4,7 +4,10 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "platform/render/image.h"
 #include "platform/render/primitives.h"
 
 namespace kart::race_assets {
@@ -87,7 +90,7 @@ MeshPtr wheel(float radius, float width) {
 
 namespace {
 
-// Distance in the ground plane from (x, z) to the closed centre line.
+// Distance in the ground plane from (x, z) to a closed line through `pts`.
 float distanceToLine(const std::vector<Vec3>& pts, float x, float z) {
   float best = 1e30f;
   const std::size_t n = pts.size();
@@ -100,6 +103,49 @@ float distanceToLine(const std::vector<Vec3>& pts, float x, float z) {
   return best;
 }
 
+std::vector<Vec3> everyNth(const std::vector<Vec3>& pts, std::size_t n) {
+  std::vector<Vec3> out;
+  for (std::size_t i = 0; i < pts.size(); i += n) out.push_back(pts[i]);
+  return out;
+}
+
+float smooth(float edge0, float edge1, float v) {
+  const float t = std::clamp((v - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+Color mixed(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+}
+
+constexpr float kTop = 170;  // units: the highest peak the height field can hold
+
+// Height in units at (x, z), `d` units from the centre line: flat beside the road, rolling
+// hills around it, and a ring of mountains far enough out that the fog turns them blue.
+float heightAt(float x, float z, float d) {
+  const float rise = std::clamp((d - 25) / 120, 0.0f, 1.0f);
+  const float roll = 0.5f + 0.5f * std::sin(x * 0.021f) * std::cos(z * 0.017f);
+  const float hills = 26 * rise * rise * (0.35f + 0.65f * roll);
+  // Ridged noise: sharp crests where the noise crosses its middle, broad valleys between.
+  const float ridge = 1 - std::abs(2 * fractalNoise(x / 150, z / 150, 0, 4, 401) - 1);
+  const float mass = fractalNoise(x / 320, z / 320, 0, 2, 402);
+  const float peaks = smooth(170, 340, d) * (50 + 95 * ridge * (0.45f + 0.55f * mass));
+  return std::min(hills + peaks, kTop);
+}
+
+// The ground's colour at a sample: meadows of a few greens in broad patches, darker under the
+// groves, dry grass here and there, rock on steep slopes and high up, snow on the peaks.
+Color tintAt(float x, float z, float height, float slope, float shade) {
+  const Color lush{0.26f, 0.56f, 0.16f, 1}, light{0.36f, 0.64f, 0.2f, 1}, dry{0.56f, 0.6f, 0.26f, 1};
+  const Color forest{0.2f, 0.42f, 0.14f, 1}, rock{0.5f, 0.48f, 0.45f, 1}, snow{0.97f, 0.98f, 1.0f, 1};
+  Color c = mixed(lush, light, fractalNoise(x / 70, z / 70, 0, 3, 411));
+  c = mixed(c, dry, smooth(0.66f, 0.8f, fractalNoise(x / 110, z / 110, 0, 2, 412)));
+  c = mixed(c, forest, shade);
+  const float n = fractalNoise(x / 25, z / 25, 0, 2, 413);
+  c = mixed(c, rock, std::max(smooth(0.55f, 0.95f, slope), smooth(55, 85, height + 20 * n)));
+  return mixed(c, snow, smooth(112, 128, height + 16 * n));
+}
+
 }  // namespace
 
 const Landscape& landscape() {
@@ -108,22 +154,40 @@ const Landscape& landscape() {
     Landscape l;
     auto data = std::make_shared<TerrainData>();
     data->resolution = 97;
-    data->size = Vec3(900, 40, 720);
-    l.corner = Vec3(-450, -0.3f, -220);
-    // Coarse copy of the centre line: the hills need no finer distance than a few units.
-    std::vector<Vec3> coarse;
-    for (std::size_t i = 0; i < line.points().size(); i += 4) coarse.push_back(line.points()[i]);
+    data->size = Vec3(1400, kTop, 1200);
+    // Wide enough that the mountains close the view on every side of the course.
+    l.corner = Vec3(-695, -0.3f, -460);
+    // The hills need no finer distance than a few units, and far out only a rough one: the
+    // samples near the course take a line through every fourth point, the rest every 16th.
+    const std::vector<Vec3> near = everyNth(line.points(), 4), far = everyNth(line.points(), 16);
     const int res = data->resolution;
-    data->heights.resize(static_cast<std::size_t>(res * res));
+    const auto count = static_cast<std::size_t>(res * res);
+    data->heights.resize(count);
+    std::vector<float> units(count), distance(count);
+    const float stepX = data->size.x / static_cast<float>(res - 1), stepZ = data->size.z / static_cast<float>(res - 1);
     for (int zi = 0; zi < res; ++zi)
       for (int xi = 0; xi < res; ++xi) {
-        const float x = l.corner.x + data->size.x * static_cast<float>(xi) / static_cast<float>(res - 1);
-        const float z = l.corner.z + data->size.z * static_cast<float>(zi) / static_cast<float>(res - 1);
-        const float d = distanceToLine(coarse, x, z);
-        // Flat for 25 units either side of the centre line, then rolling hills up to 40 units.
-        const float rise = std::clamp((d - 25) / 120, 0.0f, 1.0f);
-        const float roll = 0.5f + 0.5f * std::sin(x * 0.021f) * std::cos(z * 0.017f);
-        data->heights[static_cast<std::size_t>(zi * res + xi)] = rise * rise * (0.35f + 0.65f * roll);
+        const float x = l.corner.x + stepX * static_cast<float>(xi), z = l.corner.z + stepZ * static_cast<float>(zi);
+        float d = distanceToLine(far, x, z);
+        if (d < 80) d = distanceToLine(near, x, z);
+        const auto i = static_cast<std::size_t>(zi * res + xi);
+        distance[i] = d;
+        units[i] = heightAt(x, z, d);
+        data->heights[i] = units[i] / kTop;
+      }
+    const race_track::Scenery& scenery = race_track::scenery();
+    std::vector<std::pair<Vec3, float>> groves;
+    for (const race_track::Grove& g : scenery.groves) groves.emplace_back(line.at(g.at).position, g.radius);
+    data->tints.resize(count);
+    for (int zi = 0; zi < res; ++zi)
+      for (int xi = 0; xi < res; ++xi) {
+        const float x = l.corner.x + stepX * static_cast<float>(xi), z = l.corner.z + stepZ * static_cast<float>(zi);
+        auto h = [&](int a, int b) { return units[static_cast<std::size_t>(std::clamp(b, 0, res - 1) * res + std::clamp(a, 0, res - 1))]; };
+        const float slope = glm::length(Vec2((h(xi + 1, zi) - h(xi - 1, zi)) / (2 * stepX), (h(xi, zi + 1) - h(xi, zi - 1)) / (2 * stepZ)));
+        float shade = 0;
+        for (const auto& [centre, radius] : groves)
+          shade = std::max(shade, 1 - smooth(radius * 0.6f, radius * 1.3f, glm::length(Vec2(x - centre.x, z - centre.z))));
+        data->tints[static_cast<std::size_t>(zi * res + xi)] = tintAt(x, z, h(xi, zi), slope, shade);
       }
     l.data = data;
     return l;

@@ -5,7 +5,6 @@
 #include <memory>
 #include <numbers>
 #include <string>
-#include <cstdlib>
 
 #include "platform/render/image.h"
 #include "platform/render/mesh_builder.h"
@@ -13,6 +12,7 @@
 #include "platform/render/render_components.h"
 #include "scenes/race_meshes.h"
 #include "scenes/race_track.h"
+#include "scenes/scene_drawing.h"
 
 namespace kart::race_assets {
 
@@ -23,10 +23,15 @@ float groundHeight(float x, float z) {
 
 MeshPtr coin() {
   static const MeshPtr mesh = [] {
+    const Color face{1, 0.9f, 0.35f, 1}, edge{0.95f, 0.66f, 0.08f, 1}, stamp{0.93f, 0.7f, 0.15f, 1};
     MeshBuilder b;
-    // The raised face first: it hides most of the wider disc behind it.
-    b.add(primitives::cylinder(0.42f, 0.16f, 16), Vec3(0.0f), identityRotation(), Vec3(1.0f), {}, {1, 0.9f, 0.35f, 1});
-    b.add(primitives::cylinder(0.6f, 0.12f, 18), Vec3(0.0f), identityRotation(), Vec3(1.0f), {}, {0.95f, 0.66f, 0.08f, 1});
+    // The raised face first: it hides most of the wider disc behind it. A rim round the face
+    // and a stamped diamond on both sides make it a coin rather than a yellow disc.
+    b.add(primitives::cylinder(0.42f, 0.16f, 16), Vec3(0.0f), identityRotation(), Vec3(1.0f), {}, face);
+    for (float side : {-1.0f, 1.0f})
+      b.add(primitives::box(), {0, 0.085f * side, 0}, eulerDegrees(0, 45, 0), {0.3f, 0.02f, 0.3f}, {}, stamp);
+    b.add(primitives::torus(0.47f, 0.05f, 18, 4), Vec3(0.0f), identityRotation(), {1, 1.6f, 1}, {}, face);
+    b.add(primitives::cylinder(0.6f, 0.12f, 18), Vec3(0.0f), identityRotation(), Vec3(1.0f), {}, edge);
     return b.build("coin");
   }();
   return mesh;
@@ -46,50 +51,44 @@ MeshPtr canister() {
     b.add(box, {-0.12f, 0.68f, 0}, none, {0.4f, 0.08f, 0.12f}, {}, dark);
     for (float x : {-0.3f, 0.06f}) b.add(box, {x, 0.61f, 0}, none, {0.08f, 0.14f, 0.12f}, {}, dark);
     b.add(primitives::cylinder(0.08f, 0.22f, 10), {0.28f, 0.62f, 0}, eulerDegrees(0, 0, -25), Vec3(1.0f), {}, black);
-    return b.build("canister");
+    // Half as big again as a real can, and lifted to stand on the road from its pick-up's
+    // centre: the size of the kart's driver, so it reads from the far end of a straight.
+    const MeshPtr can = b.build("can");
+    MeshBuilder scaled;
+    scaled.add(*can, glm::translate(Mat4(1.0f), Vec3(0, 0.3f, 0)) * glm::scale(Mat4(1.0f), Vec3(kCanisterScale)));
+    return scaled.build("canister");
   }();
   return mesh;
 }
 
+MeshPtr pickUpRing(float radius) {
+  MeshBuilder b;
+  // Flattened, so that it lies on the road like paint with a little relief.
+  b.add(primitives::torus(radius, 0.16f, 28, 6), Vec3(0.0f), identityRotation(), {1, 0.4f, 1});
+  return b.build("pick_up_ring");
+}
+
 MeshPtr healingSign() {
   static const MeshPtr mesh = [] {
+    const MeshPtr box = primitives::box();
+    const Color green{0.2f, 0.9f, 0.3f, 1}, white{1, 1, 1, 1};
     MeshBuilder b;
-    b.add(primitives::box(), Vec3(0.0f), identityRotation(), {1.6f, 0.5f, 0.2f});
-    b.add(primitives::box(), Vec3(0.0f), identityRotation(), {0.5f, 1.6f, 0.2f});
+    // Two signs crossed at right angles, so that the turning sign never shows its thin edge;
+    // each a green cross on a white one a size larger, which reads on sky, grass and asphalt.
+    for (const Quat turn : {identityRotation(), eulerDegrees(0, 90, 0)}) {
+      b.add(box, Vec3(0.0f), turn, {2.2f, 0.6f, 0.3f}, {}, green);
+      b.add(box, Vec3(0.0f), turn, {0.6f, 2.2f, 0.3f}, {}, green);
+      b.add(box, Vec3(0.0f), turn, {2.8f, 1.2f, 0.2f}, {}, white);
+      b.add(box, Vec3(0.0f), turn, {1.2f, 2.8f, 0.2f}, {}, white);
+    }
     return b.build("healing_sign");
   }();
   return mesh;
 }
 
-}  // namespace kart::race_assets
-
-namespace kart::race_scene {
-
 namespace {
 
-using race_track::centreLine;
-using race_track::layout;
-using race_track::Plant;
-using race_track::scenery;
-
 constexpr float kPi = std::numbers::pi_v<float>;
-
-Material material(const std::string& name, const std::string& texture, Color color = {}) {
-  Material m;
-  m.name = name;
-  m.mainTexture = texture;
-  m.color = color;
-  return m;
-}
-
-MeshRenderer& addRenderer(SceneObject& o, MeshPtr mesh, Material mat) {
-  auto& r = o.addComponent<MeshRenderer>();
-  r.mesh = std::move(mesh);
-  r.material = std::move(mat);
-  return r;
-}
-
-Quat facing(Vec3 forward) { return lookRotation(forward, Vec3(0, 1, 0)); }
 
 // A cone along +y, base at y = 0, open at the bottom (it sits on a trunk or the ground).
 MeshPtr cone(float radius, float height, int segments) {
@@ -115,7 +114,10 @@ MeshPtr cone(float radius, float height, int segments) {
   return m;
 }
 
-MeshPtr plantMesh(Plant plant) {
+}  // namespace
+
+MeshPtr plant(race_track::Plant plant) {
+  using race_track::Plant;
   const MeshPtr trunk = primitives::cylinder(0.5f, 1.0f, 6), ball = primitives::sphere(1.0f, 7, 5);
   const Color bark{0.5f, 0.34f, 0.22f, 1};
   const Quat none = identityRotation();
@@ -146,6 +148,36 @@ MeshPtr plantMesh(Plant plant) {
   return b.build("plant");
 }
 
+
+MeshPtr tyreStack() {
+  static const MeshPtr mesh = [] {
+    MeshBuilder b;
+    // Five high: the top two show over the barrier in front of them.
+    for (int k = 0; k < 5; ++k)
+      b.add(primitives::cylinder(0.45f, 0.28f, 8), {0, 0.15f + 0.3f * static_cast<float>(k), 0}, identityRotation(),
+            Vec3(1.0f), {}, k % 2 ? Color{0.92f, 0.92f, 0.92f, 1} : Color{0.1f, 0.1f, 0.11f, 1});
+    return b.build("tyre_stack");
+  }();
+  return mesh;
+}
+
+}  // namespace kart::race_assets
+
+namespace kart::race_scene {
+
+namespace {
+
+using race_track::centreLine;
+using race_track::layout;
+using race_track::Plant;
+using race_track::scenery;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+using scene_drawing::addRenderer;
+using scene_drawing::facing;
+using scene_drawing::material;
+
 // Distance in the ground plane from p to the nearest point of the centre line's samples.
 float distanceToCourse(Vec3 p) {
   float best = 1e30f;
@@ -169,7 +201,7 @@ void buildPlants(SceneBuild& build) {
   for (const Kind& kind : kinds) {
     SceneObject& o = build.root(kind.name);
     auto& set = o.addComponent<MeshInstances>();
-    set.mesh = plantMesh(kind.plant);
+    set.mesh = race_assets::plant(kind.plant);
     set.material = material("plant", "leaves");
     set.shadowSize = kind.shadow;
     int seed = static_cast<int>(kind.plant) * 1000;
@@ -191,13 +223,9 @@ void buildPlants(SceneBuild& build) {
 void buildTyreStacks(SceneBuild& build) {
   const auto& line = centreLine();
   const race_track::Scenery& s = scenery();
-  MeshBuilder b;
-  for (int k = 0; k < 3; ++k)
-    b.add(primitives::cylinder(0.45f, 0.28f, 8), {0, 0.15f + 0.3f * static_cast<float>(k), 0}, identityRotation(),
-          Vec3(1.0f), {}, k % 2 ? Color{0.92f, 0.92f, 0.92f, 1} : Color{0.1f, 0.1f, 0.11f, 1});
   SceneObject& o = build.root("TyreStacks");
   auto& set = o.addComponent<MeshInstances>();
-  set.mesh = b.build("tyre_stack");
+  set.mesh = race_assets::tyreStack();
   set.material = material("tyres", "white");
   set.shadowSize = 1.6f;
   const float offset = layout().roadWidth * 0.5f + layout().barrierThickness + 1.2f;
@@ -209,7 +237,7 @@ void buildTyreStacks(SceneBuild& build) {
     const race_track::Pose pose = line.at(at);
     const float side = turn > 0 ? 1.0f : -1.0f;
     Vec3 p = pose.position + pose.right * (side * offset);
-    p.y = 0;
+    p.y = race_assets::groundHeight(p.x, p.z);
     set.places.push_back(place(p, 0, 1));
   }
 }
@@ -232,7 +260,7 @@ void buildClouds(SceneBuild& build) {
   set.spin = s.cloudDrift;
   for (int i = 0; i < s.clouds; ++i) {
     const float a = 2 * kPi * (static_cast<float>(i) + 0.5f * hashNoise(i, 5, 81)) / static_cast<float>(s.clouds);
-    const float r = 140 + 160 * hashNoise(i, 6, 82);
+    const float r = 220 + 220 * hashNoise(i, 6, 82);
     const Vec3 at(std::cos(a) * r, s.cloudHeight + 20 * hashNoise(i, 7, 83), std::sin(a) * r);
     set.places.push_back(place(at, 360 * hashNoise(i, 8, 84), 0.8f + 0.7f * hashNoise(i, 9, 85)));
   }
@@ -289,9 +317,11 @@ void buildStartLine(SceneBuild& build) {
   const Quat none = identityRotation();
   const float half = l.roadWidth * 0.5f + l.barrierThickness + 0.8f;
 
-  // The chequered line across the road: squares a quarter of a unit wide.
+  // The chequered line across the road, two rows of squares big enough to stay squares from the
+  // grid (the texture holds eight a side).
+  constexpr float kSquare = 0.8f, kDepth = 2 * kSquare;
   MeshBuilder line;
-  line.add(box, Vec3(0.0f), none, {l.roadWidth, 0.02f, 1.6f}, {Vec2(0.0f), Vec2(l.roadWidth / 2, 0.8f)});
+  line.add(box, Vec3(0.0f), none, {l.roadWidth, 0.02f, kDepth}, {Vec2(0.0f), Vec2(l.roadWidth, kDepth) / (8 * kSquare)});
   SceneObject& lineObject = build.root("StartLine");
   lineObject.transform().setPosition(pose.position + Vec3(0, 0.012f, 0));
   lineObject.transform().setRotation(facing(pose.forward));
@@ -322,13 +352,11 @@ void buildStartLine(SceneBuild& build) {
 }  // namespace
 
 void buildScenery(SceneBuild& build) {
-  const char* off = std::getenv("ART_OFF");
-  std::string o = off ? off : "";
-  if (o.find('p') == std::string::npos) buildPlants(build);
-  if (o.find('t') == std::string::npos) buildTyreStacks(build);
-  if (o.find('c') == std::string::npos) buildClouds(build);
-  if (o.find('g') == std::string::npos) buildGrandstand(build);
-  if (o.find('s') == std::string::npos) buildStartLine(build);
+  buildPlants(build);
+  buildTyreStacks(build);
+  buildClouds(build);
+  buildGrandstand(build);
+  buildStartLine(build);
 }
 
 }  // namespace kart::race_scene

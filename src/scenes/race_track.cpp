@@ -138,7 +138,7 @@ const Scenery& scenery() {
     s.tyreStackTurn = 4.5f;
     s.tyreStackSpacing = 12;
     s.clouds = 9;
-    s.cloudHeight = 95;
+    s.cloudHeight = 60;
     s.cloudDrift = 0.6f;
     return s;
   }();

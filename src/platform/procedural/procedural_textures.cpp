@@ -58,6 +58,13 @@ const std::map<std::string, Painter>& painters() {
          float blade = hashNoise(x, y, 12) * 0.12f;
          return scale(mix(Rgb{0.16f, 0.42f, 0.12f}, Rgb{0.32f, 0.62f, 0.2f}, n), 0.94f + blade);
        }},
+      // Grass blades and clods in light and shade only: the terrain's tints give the colour.
+      {"ground",
+       [](int x, int y) {
+         float n = fractalNoise(fx(x) * 8, fx(y) * 8, 8, 4, 13);
+         float v = 0.76f + 0.16f * n + 0.08f * hashNoise(x, y, 14);
+         return Rgb{v, v, v};
+       }},
       {"sand",
        [](int x, int y) {
          float n = fractalNoise(fx(x) * 8, fx(y) * 8, 8, 3, 21);

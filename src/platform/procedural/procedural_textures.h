@@ -1,10 +1,10 @@
 #pragma once
 // Surface textures by name, generated at first use. Names: "white", "checker", "asphalt",
-// "road", "grass", "sand", "dirt", "wood", "metal", "brick", "concrete", "water", "curb",
-// "leaves", "chequer" (black and white), "rock" (light, to be tinted), "kart0".."kart2" (the
-// kart's liveries) and "wheel0".."wheel2" (its wheel sets; see kart_paint.h for both). Anything
-// else gets a magenta and black
-// checker so that a wrong name shows on screen instead of failing.
+// "road", "grass", "ground" (grey grass, for a tinted terrain), "sand", "dirt", "wood", "metal",
+// "brick", "concrete", "water", "curb", "leaves", "chequer" (black and white), "rock" (light, to
+// be tinted), "kart0".."kart2" (the kart's liveries) and "wheel0".."wheel2" (its wheel sets; see
+// kart_paint.h for both). Anything else gets a magenta and black checker so that a wrong name
+// shows on screen instead of failing.
 #include <string>
 
 #include "platform/render/image.h"

@@ -140,9 +140,6 @@ class Terrain : public Component {
   TerrainDataPtr data;
   Material material;
   float heightmapPixelError = 5;  // larger = coarser mesh, cheaper to draw
-  // The most a coarse level may stand above the detailed surface, in world units, so that what
-  // lies on the ground stays in sight whatever the pixel error.
-  float maxRise = 0.1f;
 };
 
 // Sky, fog and ambient light of the current scene.

@@ -8,7 +8,6 @@
 #include "platform/core/scene_object.h"
 #include "platform/procedural/procedural_sky.h"
 #include "platform/render/primitives.h"
-#include "platform/render/terrain_mesh.h"
 #include "platform/text/text_layout.h"
 
 namespace kart {
@@ -176,16 +175,20 @@ void GlSceneRenderer::setLighting(GlShader& s, const Frame& f) {
   s.set("uFogDensity", f.fogDensity);
 }
 
-MeshPtr GlSceneRenderer::terrainMesh(const Terrain& t) {
+MeshPtr GlSceneRenderer::terrainMesh(const Terrain& t, const Frame& f) {
   TerrainEntry& e = terrains_[&t];
-  // Choosing the stride reads every sample, so only when the terrain or its settings change.
-  if (!e.mesh || e.pixelError != t.heightmapPixelError || e.maxRise != t.maxRise || e.data.lock() != t.data) {
-    const int stride = terrainStride(t.heightmapPixelError, *t.data, t.maxRise);
-    if (!e.mesh || stride != e.stride || e.data.lock() != t.data) e.mesh = buildTerrainMesh(*t.data, stride);
+  if (!e.lod || e.data.lock() != t.data) {
     e.data = t.data;
-    e.pixelError = t.heightmapPixelError;
-    e.maxRise = t.maxRise;
-    e.stride = stride;
+    e.lod = std::make_unique<TerrainLod>(t.data);
+    e.mesh = nullptr;
+  }
+  const Vec3 eye(glm::inverse(t.transform().localToWorld()) * Vec4(view_.position, 1));
+  std::vector<int> strides = e.lod->strides(eye, 1 / std::max(f.worldPerPixel, 1e-6f), t.heightmapPixelError);
+  // Rebuilt only when a patch changes its detail, which the camera's motion does now and then.
+  if (!e.mesh || strides != e.strides) {
+    e.mesh = e.lod->mesh(strides);
+    e.strides = std::move(strides);
+    meshes_.collect();  // the buffers of the mesh just replaced, at once rather than in a while
   }
   return e.mesh;
 }
@@ -292,7 +295,7 @@ void GlSceneRenderer::drawMeshes(const RenderList& list, Frame& f, bool transpar
     const Mat4 base = spun(mi->transform().localToWorld(), mi->spin);
     for (const Mat4& place : mi->places) add(mi->mesh, base * place, mi->material);
   }
-  for (const Terrain* t : list.terrains) add(terrainMesh(*t), t->transform().localToWorld(), t->material, true);
+  for (const Terrain* t : list.terrains) add(terrainMesh(*t, f), t->transform().localToWorld(), t->material, true);
   if (items.empty()) return;
   if (transparent) {
     // Far to near, one at a time, so that blending comes out right.

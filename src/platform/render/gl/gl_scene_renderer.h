@@ -16,6 +16,7 @@
 #include "platform/render/particle_sim.h"
 #include "platform/render/render_list.h"
 #include "platform/render/screen_clearance.h"
+#include "platform/render/terrain_lod.h"
 
 namespace kart {
 
@@ -53,7 +54,8 @@ class GlSceneRenderer {
   void drawParticles(Frame& f);
   // Moves a keep-clear sprite's corners down the screen, or fades its colour, off the UI's texts.
   void keepClear(std::array<Vec3, 4>& corners, Color& color, const Frame& f) const;
-  MeshPtr terrainMesh(const Terrain& t);
+  // The terrain's surface at the detail its pixel error allows from this frame's camera.
+  MeshPtr terrainMesh(const Terrain& t, const Frame& f);
   void setLighting(GlShader& s, const Frame& f);
 
   GlTextureCache& textures_;
@@ -70,8 +72,8 @@ class GlSceneRenderer {
   std::map<std::string, SkyEntry> skies_;
   struct TerrainEntry {
     std::weak_ptr<const TerrainData> data;
-    float pixelError = -1, maxRise = -1;  // what the stride was chosen for
-    int stride = 0;
+    std::unique_ptr<TerrainLod> lod;
+    std::vector<int> strides;  // of `mesh`'s patches
     MeshPtr mesh;
   };
   std::map<const Terrain*, TerrainEntry> terrains_;
