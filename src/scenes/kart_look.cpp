@@ -133,7 +133,7 @@ KartParts buildKartModel(SceneObject& parent, const KartLook& look) {
   parts.shadow = &parent.createChild("KartShadow");
   parts.shadow->transform().setLocalPosition({0, m.y - look.wheelRadius + look.shadowLift, -0.05f});
   auto& shadow = parts.shadow->addComponent<BlobShadow>();
-  shadow.size = {2.7f, 3.6f};
+  shadow.size = {3.3f, 4.4f};
   shadow.opacity = 0.8f;
   return parts;
 }

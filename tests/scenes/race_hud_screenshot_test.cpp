@@ -1,10 +1,10 @@
 // The race screen drawn by the real GL renderer (SDL's off-screen driver) at three window shapes,
 // with a white wall staged across the top of the view, where the barriers' paint and the sky sit
-// behind the texts: the texts keep a dark rim there, the two pedals differ in colour, and a
-// checkpoint marker placed right behind the clock is not drawn over it.
+// behind the texts: the texts keep a dark rim there, the two pedals differ in colour, the kart's
+// shadow darkens the road under its tail, and a checkpoint marker placed right behind the clock is
+// not drawn over it.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <stb_image.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "gl_library_pin.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera_math.h"
@@ -23,22 +24,10 @@
 #include "scenes/race_course.h"
 #include "scenes/scene_catalog.h"
 
-// The GL stack keeps caches for the life of the process; see the demo scene's screenshot test.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libLLVM\nleak:swrast_dri\nleak:libEGL\nleak:libGLX\nleak:libglapi\nleak:libGLdispatch\nleak:libgbm\n"
-         "leak:libSDL2\nleak:libopenal\nleak:libdrm\nleak:libexpat\nleak:libdbus\n";
-}
-
 namespace kart {
 namespace {
 
-void pinGlLibraries() {
-  for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLdispatch.so.0", "libglapi.so.0", "libgbm.so.1",
-                          "libLLVM-15.so.1", "libdrm.so.2"})
-    dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/dri/", "/usr/lib/aarch64-linux-gnu/dri/", "/usr/lib/dri/"})
-    dlopen((std::string(dir) + "swrast_dri.so").c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-}
+using kart::testing::pinGlLibraries;
 
 struct Rgb {
   int r, g, b;
@@ -108,7 +97,10 @@ class RaceHudScreenshot : public ::testing::TestWithParam<Vec2> {
     }
     world_.runFrame(1.0 / 60);
     stage();
-    for (int i = 0; i < 20 && !world_.quitRequested(); ++i) world_.runFrame(1.0 / 60);
+    for (int i = 0; i < 20 && !world_.quitRequested(); ++i) {
+      world_.runFrame(1.0 / 60);
+      if (i == 4) view_ = cameraView(*world_.find("Camera")->getComponent<Camera>(), size_.x / size_.y);  // as frame 6 was drawn
+    }
     ASSERT_TRUE(window->screenshotWritten());
     window.reset();
     int n = 0;
@@ -169,6 +161,7 @@ class RaceHudScreenshot : public ::testing::TestWithParam<Vec2> {
   }
 
   Vec2 size_, drawn_;
+  CameraView view_;
   std::string path_;
   MemoryStore store_;
   SceneRegistry registry_;
@@ -205,6 +198,23 @@ TEST_P(RaceHudScreenshot, TheMarkerIsNotDrawnOverTheClockButBelowIt) {
   EXPECT_EQ(shot_.count(clock, markerColour), 0);
   Box below{{clock.min.x, clock.min.y - drawn_.y * 0.25f}, {clock.max.x, clock.min.y}};
   EXPECT_GT(shot_.count(below, markerColour), 20) << "the marker is still to be seen";
+}
+
+// The soft shadow under the kart: the road just behind the rear bumper is darker than the road
+// a few metres to its side, where nothing is above it.
+TEST_P(RaceHudScreenshot, TheKartCastsAShadowOnTheRoad) {
+  const SceneObject* shadow = world_.find("KartShadow");
+  ASSERT_NE(shadow, nullptr);
+  const Transform& t = shadow->transform();
+  // The asphalt's grain is averaged out over a few pixels round the point.
+  auto brightness = [&](float right, float back) {
+    const ScreenPoint s = worldToScreen(view_, t.position() + t.right() * right - t.forward() * back, drawn_);
+    EXPECT_TRUE(s.inFront);
+    const Rgb c = shot_.mean({s.pixel - Vec2(3), s.pixel + Vec2(3)});
+    return c.r + c.g + c.b;
+  };
+  const int under = brightness(0, 1.2f), beside = brightness(3.5f, 1.2f);
+  EXPECT_LT(under * 5, beside * 4) << "under the kart's tail " << under << ", on open road " << beside;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, RaceHudScreenshot,
