@@ -1,4 +1,5 @@
 #include "scenes/kart_look.h"
+#include "scenes/scene_drawing.h"
 
 #include <memory>
 
@@ -81,11 +82,7 @@ MeshPtr wheelMesh(float radius) {
 }
 
 Material paint(const std::string& texture, Color color) {
-  Material m;
-  m.name = texture.empty() ? "paint" : texture;
-  m.mainTexture = texture;
-  m.color = color;
-  return m;
+  return scene_drawing::material(texture.empty() ? "paint" : texture, texture, color);
 }
 
 SceneObject& part(SceneObject& parent, const std::string& name, MeshPtr mesh, Material m, Vec3 at) {

@@ -37,11 +37,7 @@ constexpr float kBigWheelRadius = 1.3f;
 constexpr float kForceFieldRadius = 1.7f;
 
 Material paint(const std::string& texture, Color color) {
-  Material m;
-  m.name = texture.empty() ? "paint" : texture;
-  m.mainTexture = texture;
-  m.color = color;
-  return m;
+  return scene_drawing::material(texture.empty() ? "paint" : texture, texture, color);
 }
 
 using scene_drawing::addRenderer;

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/world.h"
-#include "platform/physics/physics_world.h"
-#include "platform/store/memory_store.h"
+#include "race_scene_fixture.h"
 #include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_layout.h"
 #include "scenes/scene_catalog.h"
@@ -25,21 +23,11 @@ struct Box {
   bool overlaps(const Box& o) const { return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y; }
 };
 
-class RaceHudLayout : public ::testing::Test {
+class RaceHudLayout : public test::RaceSceneTest {
  protected:
   void SetUp() override {
-    registerGameScenes(registry);
-    world.setStore(&store);
-    world.setSceneRegistry(&registry);
-    physics = PhysicsWorld::create(world);
-    ASSERT_TRUE(world.loadScene("race"));
-    world.flushSceneLoad();
+    RaceSceneTest::SetUp();
     world.runFrame(0.02);
-  }
-  void TearDown() override {
-    world.loadScene(kMenuScene);
-    world.flushSceneLoad();
-    physics.reset();
   }
   // The screen box of an element with everything drawn on it.
   static Box boxOf(const UiLayout& layout, SceneObject& o) {
@@ -60,11 +48,6 @@ class RaceHudLayout : public ::testing::Test {
       });
     return found;
   }
-
-  MemoryStore store;
-  SceneRegistry registry;
-  World world;
-  std::unique_ptr<PhysicsWorld> physics;
 };
 
 TEST_F(RaceHudLayout, NoTwoElementsOverlapAtAnyWindowShape) {
