@@ -1,7 +1,7 @@
 #include "menu/panel_energy.h"
 
 #include "menu/panel_shop.h"
-#include "platform/core/build_settings.h"
+#include "menu/video_request.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
@@ -39,23 +39,13 @@ void PanelEnergy::PlayVideo() {
 Routine PanelEnergy::Loading() {
   setActive(button, false);
   setActive(load, true);
-  auto* ads = world().service<AdsService>();
-  // Initialised once per request: each initialisation asks the advert service anew.
-  if (ads)
-    if (const auto* settings = world().service<BuildSettings>()) ads->initialize(settings->adsGameId, false);
-  for (;;) {
-    if (ads && ads->isReady("video")) {
-      Ref<PanelEnergy> self(this);
-      ads->show("video", [self](AdResult r) {
-        if (PanelEnergy* panel = self.get()) panel->HandleShowResult(r);
-      });
-      stopRoutine(timeout_);
-      co_return;
-    }
-    if (load) load->transform().setLocalRotation(load->transform().localRotation() *
-                                                 eulerDegrees(0, 0, static_cast<float>(-250 * time().deltaTime)));
-    co_await NextFrame{};
-  }
+  AdsService* ads = video_request::begin(world());
+  Ref<PanelEnergy> self(this);
+  auto onResult = [self](AdResult r) {
+    if (PanelEnergy* panel = self.get()) panel->HandleShowResult(r);
+  };
+  while (!video_request::showWhenReady(ads, load, time().deltaTime, onResult)) co_await NextFrame{};
+  stopRoutine(timeout_);
 }
 
 Routine PanelEnergy::Timeout() {

@@ -7,7 +7,7 @@
 #include "menu/energy.h"
 #include "menu/popup.h"
 #include "menu/start_camera.h"
-#include "platform/core/build_settings.h"
+#include "menu/video_request.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -97,8 +97,7 @@ void PanelShop::onEnable() {
   showStock();
   if (money) money->text = std::to_string(s.getInt(saved::Money));
   SetDiamondText();
-  if (auto* ads = world().service<AdsService>())
-    if (const auto* settings = world().service<BuildSettings>()) ads->initialize(settings->adsGameId, false);
+  video_request::begin(world());
 }
 
 void PanelShop::onDisable() {
@@ -240,23 +239,13 @@ void PanelShop::PlayVideo() {
 Routine PanelShop::Loading() {
   setActive(button3, false);
   setActive(load, true);
-  auto* ads = world().service<AdsService>();
-  // Initialised once per request: each initialisation asks the advert service anew.
-  if (ads)
-    if (const auto* settings = world().service<BuildSettings>()) ads->initialize(settings->adsGameId, false);
-  for (;;) {
-    if (ads && ads->isReady("video")) {
-      Ref<PanelShop> self(this);
-      ads->show("video", [self](AdResult r) {
-        if (PanelShop* shop = self.get()) shop->HandleShowResult(r);
-      });
-      stopRoutine(timeout_);
-      co_return;
-    }
-    if (load) load->transform().setLocalRotation(load->transform().localRotation() *
-                                                 eulerDegrees(0, 0, static_cast<float>(-250 * time().deltaTime)));
-    co_await NextFrame{};
-  }
+  AdsService* ads = video_request::begin(world());
+  Ref<PanelShop> self(this);
+  auto onResult = [self](AdResult r) {
+    if (PanelShop* shop = self.get()) shop->HandleShowResult(r);
+  };
+  while (!video_request::showWhenReady(ads, load, time().deltaTime, onResult)) co_await NextFrame{};
+  stopRoutine(timeout_);
 }
 
 Routine PanelShop::Timeout() {

@@ -2,12 +2,6 @@
 // kart-service on loopback (or none).
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "kart_run.h"
 #include "service_process.h"
 #include "temp_dir.h"
 
@@ -24,50 +19,12 @@ namespace {
 // The race's results panel names its home button so.
 constexpr const char* kHomeButton = "Home";
 
-struct KartRun {
-  int exitCode = -1;
-  std::string out;
-};
+using process::freePort;
+using process::KartRun;
+using process::storeValue;
 
-// `env` is put before the command, as in "LANG=C".
-KartRun runKart(const std::string& args, const std::string& env = "") {
-  KartRun r;
-  const std::string command = env + (env.empty() ? "" : " ") + std::string(KART_PATH) + " " + args + " 2>/dev/null";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  while (std::fgets(buf.data(), static_cast<int>(buf.size()), p)) r.out += buf.data();
-  r.exitCode = pclose(p);
-  return r;
-}
-
-std::string storeValue(const std::string& store, const std::string& key) {
-  KartRun r = runKart("store get " + key + " --store " + store);
-  if (!r.out.empty() && r.out.back() == '\n') r.out.pop_back();
-  return r.out;
-}
-
-// A field of the summary line, as its JSON text.
-std::string field(const std::string& line, const std::string& key) {
-  const std::string k = "\"" + key + "\":";
-  const auto at = line.find(k);
-  if (at == std::string::npos) return "(absent)";
-  const auto end = line.find_first_of(",}", at + k.size());
-  return line.substr(at + k.size(), end - at - k.size());
-}
-
-// A port on loopback with nobody listening, found by binding one and letting it go.
-int freePort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  close(s);
-  return ntohs(a.sin_port);
-}
+KartRun runKart(const std::string& args, const std::string& env = "") { return process::runKart(args, env); }
+std::string field(const std::string& line, const std::string& key) { return process::jsonField(line, key); }
 
 class MenuJourney : public ::testing::Test {
  protected:

@@ -2,25 +2,19 @@
 // --press, --type and --drag, against a real kart-service on loopback (or none).
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "kart_run.h"
 #include "service_process.h"
 #include "temp_dir.h"
 
 namespace kart::testing {
 namespace {
 
-struct KartRun {
-  int exitCode = -1;
-  std::string out;
-};
+using process::freePort;
+using process::KartRun;
+using process::storeValue;
 
 // Single quotes for the shell, so that any text reaches kart as one argument.
 std::string quoted(const std::string& s) {
@@ -30,53 +24,27 @@ std::string quoted(const std::string& s) {
 }
 
 KartRun runKart(const std::string& args, const std::string& env = "LC_ALL= LC_MESSAGES= LANG=C") {
-  KartRun r;
-  const std::string command = env + " " + std::string(KART_PATH) + " " + args + " 2>/dev/null";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  while (std::fgets(buf.data(), static_cast<int>(buf.size()), p)) r.out += buf.data();
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-std::string storeValue(const std::string& store, const std::string& key) {
-  KartRun r = runKart("store get " + key + " --store " + store);
-  if (!r.out.empty() && r.out.back() == '\n') r.out.pop_back();
-  return r.out;
+  return process::runKart(args, env);
 }
 
 void storeSet(const std::string& store, const std::string& key, const std::string& type, const std::string& value) {
   ASSERT_EQ(runKart("store set " + key + " " + type + " " + value + " --store " + store).exitCode, 0) << key;
 }
 
-// A field of the summary line: a string field unescaped, anything else as its JSON text.
+// A field of the summary line: a string field unescaped (it may hold commas and quotes), anything
+// else as its JSON text.
 std::string field(const std::string& line, const std::string& key) {
   const std::string k = "\"" + key + "\":";
   auto at = line.find(k);
   if (at == std::string::npos) return "(absent)";
   at += k.size();
-  if (line[at] != '"') return line.substr(at, line.find_first_of(",}", at) - at);
+  if (line[at] != '"') return process::jsonField(line, key);
   std::string s;
   for (std::size_t i = at + 1; i < line.size() && line[i] != '"'; ++i) {
     if (line[i] == '\\' && i + 1 < line.size()) ++i;
     s += line[i];
   }
   return s;
-}
-
-// A port on loopback with nobody listening, found by binding one and letting it go.
-int freePort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  close(s);
-  return ntohs(a.sin_port);
 }
 
 // Opens the report panel, types the text into its field and sends it.
