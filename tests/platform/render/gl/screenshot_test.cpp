@@ -30,6 +30,17 @@ struct Rgb {
 struct Picture {
   int width = 0, height = 0;
   std::vector<unsigned char> px;
+  // Reads and then removes the PNG at `path`; an unreadable file leaves the picture empty.
+  static Picture takeFrom(const std::string& path) {
+    Picture p;
+    int n = 0;
+    if (unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &n, 4)) {
+      p.px.assign(data, data + static_cast<std::size_t>(p.width * p.height * 4));
+      stbi_image_free(data);
+    }
+    std::remove(path.c_str());
+    return p;
+  }
   // (x, y) in screen pixels with the origin at the bottom-left, as the engine counts them.
   Rgb at(Vec2 p) const {
     int x = std::clamp(static_cast<int>(p.x), 0, width - 1), y = std::clamp(height - 1 - static_cast<int>(p.y), 0, height - 1);
@@ -74,13 +85,7 @@ class Screenshot : public ::testing::Test {
     for (int i = 0; i < 100 && !world_->quitRequested(); ++i) world_->runFrame(1.0 / 60);
     written_ = window->screenshotWritten();
     window.reset();
-    int n = 0;
-    unsigned char* data = stbi_load(path_.c_str(), &picture_.width, &picture_.height, &n, 4);
-    if (data) {
-      picture_.px.assign(data, data + static_cast<std::size_t>(picture_.width * picture_.height * 4));
-      stbi_image_free(data);
-    }
-    std::remove(path_.c_str());
+    picture_ = Picture::takeFrom(path_);
   }
   static void TearDownTestSuite() {
     delete world_;
@@ -220,17 +225,10 @@ TEST(RenderResolution, FramesAreDrawnAtTheDeviceResolution) {
   ASSERT_TRUE(window->screenshotWritten());
   EXPECT_EQ(world.device().screenWidth, 1280);
   window.reset();
-  int w = 0, h = 0, n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-  ASSERT_NE(data, nullptr);
-  Picture p;
-  p.width = w;
-  p.height = h;
-  p.px.assign(data, data + static_cast<std::size_t>(w * h * 4));
-  stbi_image_free(data);
-  std::remove(path.c_str());
-  EXPECT_EQ(w, 640);
-  EXPECT_EQ(h, 360);
+  const Picture p = Picture::takeFrom(path);
+  ASSERT_FALSE(p.px.empty());
+  EXPECT_EQ(p.width, 640);
+  EXPECT_EQ(p.height, 360);
   // The half-filled bar at half the size: 20 + 160 pixels in, 20 down, 22 tall.
   EXPECT_GT(p.at(Vec2(20 + 40, 360 - 31)).r, 230) << p.at(Vec2(60, 329));
   EXPECT_LT(p.at(Vec2(20 + 120, 360 - 31)).r, 60) << p.at(Vec2(140, 329));
@@ -269,15 +267,8 @@ TEST(FirstFrame, APictureMadeMidFrameLeavesTheQueuedBatchItsOwnTexture) {
   for (int i = 0; i < 3 && !world.quitRequested(); ++i) world.runFrame(1.0 / 60);
   ASSERT_TRUE(window->screenshotWritten());
   window.reset();
-  int w = 0, h = 0, n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-  ASSERT_NE(data, nullptr);
-  Picture p;
-  p.width = w;
-  p.height = h;
-  p.px.assign(data, data + static_cast<std::size_t>(w * h * 4));
-  stbi_image_free(data);
-  std::remove(path.c_str());
+  const Picture p = Picture::takeFrom(path);
+  ASSERT_FALSE(p.px.empty());
   // The plain square is red right into its corners (340..540 x 260..460 in a 1280x720 frame).
   for (Vec2 at : {Vec2(350, 270), Vec2(530, 270), Vec2(350, 450), Vec2(530, 450), Vec2(440, 360)}) {
     Rgb c = p.at(at);
