@@ -13,20 +13,12 @@
 #include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_router.h"
+#include "pointer_recorder.h"
 
 namespace kart::physics_test {
 namespace {
 
-class Recorder : public Component {
- public:
-  explicit Recorder(std::vector<std::string>& log) : log_(&log) {}
-  void onPointerDown(const PointerEvent& e) override { log_->push_back(name() + " down " + std::to_string(e.pointerId)); }
-  void onPointerUp(const PointerEvent& e) override { log_->push_back(name() + " up " + std::to_string(e.pointerId)); }
-  void onDrag(const PointerEvent& e) override { log_->push_back(name() + " drag " + std::to_string(e.pointerId)); }
-
- private:
-  std::vector<std::string>* log_;
-};
+using kart::testing::PointerRecorder;
 
 // A camera at the origin looking along +z at 1280x720; the screen's centre looks straight ahead.
 struct PointerScene : PhysicsScene {
@@ -44,7 +36,7 @@ struct PointerScene : PhysicsScene {
     SceneObject& o = world.createObject(name);
     o.transform().setPosition(at);
     o.addComponent<BoxCollider>().isTrigger = trigger;
-    o.addComponent<Recorder>(log);
+    o.addComponent<PointerRecorder>(log);
     return o;
   }
 };
@@ -75,7 +67,7 @@ TEST(PhysicsPointer, TheUiComesFirstAndNoCameraMeansNoPick) {
   SceneObject& button = canvas.createChild("Button");
   button.addComponent<UiRect>().sizeDelta = Vec2(100, 100);
   button.addComponent<UiButton>();
-  button.addComponent<Recorder>(s.log);
+  button.addComponent<PointerRecorder>(s.log);
   s.steps(1);
   s.router.pointerDown(0, s.centre);
   s.router.pointerUp(0, s.centre);

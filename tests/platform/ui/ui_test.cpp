@@ -11,21 +11,12 @@
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_router.h"
+#include "pointer_recorder.h"
 
 namespace kart {
 namespace {
 
-// Records pointer events as "down 3", "up 3", "drag 3" (pointer ids).
-class Recorder : public Component {
- public:
-  explicit Recorder(std::vector<std::string>& log) : log_(&log) {}
-  void onPointerDown(const PointerEvent& e) override { log_->push_back(name() + " down " + std::to_string(e.pointerId)); }
-  void onPointerUp(const PointerEvent& e) override { log_->push_back(name() + " up " + std::to_string(e.pointerId)); }
-  void onDrag(const PointerEvent& e) override { log_->push_back(name() + " drag " + std::to_string(e.pointerId)); }
-
- private:
-  std::vector<std::string>* log_;
-};
+using kart::testing::PointerRecorder;
 
 struct UiFixture : ::testing::Test {
   World world;
@@ -51,7 +42,7 @@ struct UiFixture : ::testing::Test {
   }
   SceneObject& control(const std::string& name, Vec2 at, Vec2 size = Vec2(100, 100)) {
     SceneObject& o = element(*canvas, name, at, size);
-    o.addComponent<Recorder>(log);
+    o.addComponent<PointerRecorder>(log);
     return o;
   }
   UiButton& button(const std::string& name, Vec2 at, int* clicks) {
@@ -157,7 +148,7 @@ TEST_F(UiFixture, TopmostControlWins) {
   auto top = std::make_unique<SceneObject>("Popup");
   top->addComponent<Canvas>().sortOrder = 5;
   SceneObject& popup = world.add(std::move(top));
-  element(popup, "Cover", Vec2(0), Vec2(400, 400)).addComponent<Recorder>(log);
+  element(popup, "Cover", Vec2(0), Vec2(400, 400)).addComponent<PointerRecorder>(log);
   SceneObject& lowCanvas = *canvas;
   lowCanvas.getComponent<Canvas>()->sortOrder = 1;
   router.pointerDown(3, centre());
@@ -267,7 +258,7 @@ TEST_F(UiFixture, InputFieldTakesTheFocusAndGivesItUpOnAPressElsewhere) {
 
 TEST_F(UiFixture, PressesOffTheUiGoToTheWorldPicker) {
   SceneObject& kart = world.createObject("Kart");
-  kart.addComponent<Recorder>(log);
+  kart.addComponent<PointerRecorder>(log);
   control("Button", Vec2(0));
   router.setWorldPicker([&](Vec2 p) { return p.x > 1000 ? &kart : nullptr; });
   router.pointerDown(0, Vec2(1100, 100));
