@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <chrono>
@@ -94,7 +95,10 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::open() {
   quietEnvironment("/dev/snd");
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) return nullptr;
-  ALCcontext* context = alcCreateContext(device, nullptr);
+  // The game plays through no effect slots; without sends every one of the mixer's voices,
+  // which OpenAL Soft allocates up front, is smaller.
+  const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+  ALCcontext* context = alcCreateContext(device, attributes);
   if (!context || !alcMakeContextCurrent(context)) {
     if (context) alcDestroyContext(context);
     alcCloseDevice(device);

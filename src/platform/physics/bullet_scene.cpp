@@ -21,7 +21,12 @@ void eraseSlot(std::vector<std::unique_ptr<T>>& list, const T* slot) {
 }  // namespace
 
 BulletScene::BulletScene(World& world) : world_(world) {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4096 contact manifolds and pair algorithms, several MB written
+  // through at start; a race has a few dozen pairs at once, and a full pool falls back to the heap.
+  btDefaultCollisionConstructionInfo poolSizes;
+  poolSizes.m_defaultMaxPersistentManifoldPoolSize = 256;
+  poolSizes.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(poolSizes);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

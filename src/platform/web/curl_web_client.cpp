@@ -40,10 +40,25 @@ void finish(WebRequestState& state, bool ok, long status, std::string text) {
 struct CurlWebClient::Impl {
   CURLM* multi = nullptr;
   long timeoutMs = 0;
+  bool started = false;
   std::vector<std::unique_ptr<Transfer>> inFlight;
   // Requests that could not even be handed to curl; they fail on the next
   // poll so that every request completes on the frame loop alike.
   std::vector<std::shared_ptr<WebRequestState>> stillborn;
+
+  // curl and its TLS library start at the first request, not with the client: a race that never
+  // goes online does not carry their tables (about 2 MB).
+  CURLM* handle() {
+    if (!started) {
+      started = true;
+      // curl_global_init is not thread-safe and must precede any other call;
+      // it is never undone because other clients may still be alive.
+      static std::once_flag once;
+      std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+      multi = curl_multi_init();
+    }
+    return multi;
+  }
 
   void release(Transfer& transfer) {
     curl_multi_remove_handle(multi, transfer.easy);
@@ -53,11 +68,6 @@ struct CurlWebClient::Impl {
 };
 
 CurlWebClient::CurlWebClient(std::chrono::milliseconds timeout) : impl_(std::make_unique<Impl>()) {
-  // curl_global_init is not thread-safe and must precede any other call;
-  // it is never undone because other clients may still be alive.
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  impl_->multi = curl_multi_init();
   impl_->timeoutMs = std::max<long>(1, static_cast<long>(timeout.count()));
 }
 
@@ -74,7 +84,7 @@ WebRequest CurlWebClient::post(const std::string& url, const FormFields& form) {
   auto state = std::make_shared<WebRequestState>();
   auto transfer = std::make_unique<Transfer>();
   transfer->state = state;
-  transfer->easy = impl_->multi ? curl_easy_init() : nullptr;
+  transfer->easy = impl_->handle() ? curl_easy_init() : nullptr;
   if (!transfer->easy) {
     impl_->stillborn.push_back(state);
     return state;

@@ -55,6 +55,7 @@ namespace kart::gl {
   X(void, DeleteShader, (GLuint s)) \
   X(GLuint, CreateProgram, (void)) \
   X(void, AttachShader, (GLuint p, GLuint s)) \
+  X(void, DetachShader, (GLuint p, GLuint s)) \
   X(void, BindAttribLocation, (GLuint p, GLuint index, const GLchar* name)) \
   X(void, LinkProgram, (GLuint p)) \
   X(void, GetProgramiv, (GLuint p, GLenum pname, GLint* v)) \

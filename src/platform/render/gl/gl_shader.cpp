@@ -49,6 +49,10 @@ bool GlShader::build(const char* name, const std::string& vertexBody, const std:
   gl::AttachShader(program_, vs);
   gl::AttachShader(program_, fs);
   gl::LinkProgram(program_);
+  // A shader still attached outlives its delete, and with it the driver's compiled copy; the
+  // linked program needs neither.
+  gl::DetachShader(program_, vs);
+  gl::DetachShader(program_, fs);
   gl::DeleteShader(vs);
   gl::DeleteShader(fs);
   GLint ok = 0;
@@ -57,6 +61,8 @@ bool GlShader::build(const char* name, const std::string& vertexBody, const std:
     std::vector<char> log(4096);
     gl::GetProgramInfoLog(program_, static_cast<GLsizei>(log.size()), nullptr, log.data());
     logLine("render", std::string(name) + " program failed to link: " + log.data());
+    gl::DeleteProgram(program_);
+    program_ = 0;
     return false;
   }
   return true;
