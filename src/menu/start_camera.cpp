@@ -261,6 +261,10 @@ void StartCamera::setKartCollider(bool on) {
 
 void StartCamera::update() {
   if (input().backPressed) onBack();
+  if (balances && shopPanel) {
+    const bool show = !shopPanel->activeSelf();
+    if (balances->activeSelf() != show) balances->setActive(show);
+  }
 }
 
 void StartCamera::onBack() {

@@ -29,6 +29,9 @@ class StartCamera : public Component {
   UiInputField* plateField = nullptr;
   UiText* moneyText = nullptr;
   UiText* diamond = nullptr;
+  // The coin and diamond counters, hidden while the shop is open: it shows its own just below.
+  SceneObject* balances = nullptr;
+  SceneObject* shopPanel = nullptr;
   std::array<std::string, 2> sky{"sky0", "sky1"};
   std::array<std::string, 3> kartSkin{"kart0", "kart1", "kart2"};
   std::array<std::string, 3> wheelSkin{"wheel0", "wheel1", "wheel2"};
@@ -51,7 +54,7 @@ class StartCamera : public Component {
 
   void awake() override;
   void start() override;
-  void update() override;  // the back key
+  void update() override;  // the back key; the balances behind the shop
 
   void StartMoneyCountUp();
   void KartSkin();

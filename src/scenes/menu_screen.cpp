@@ -79,13 +79,15 @@ void buildScreen(SceneBuild& build, MenuParts& parts) {
   parts.canvas = &canvas;
   StartCamera& menu = *parts.menu;
 
-  ui::imageRect(canvas, {.name = "Coins", .anchor = {0, 1}, .position = {50, -40}, .size = {48, 48}},
+  SceneObject& balances = ui::rect(canvas, {.name = "Balances", .anchor = {0, 0}, .anchorMax = Vec2{1, 1}, .size = {0, 0}});
+  menu.balances = &balances;
+  ui::imageRect(balances, {.name = "Coins", .anchor = {0, 1}, .position = {50, -40}, .size = {48, 48}},
                 {.sprite = "coin", .raycastTarget = false});
-  menu.moneyText = &ui::textRect(canvas, {.name = "MoneyText", .anchor = {0, 1}, .pivot = {0, 0.5f}, .position = {84, -40}, .size = {220, 48}},
+  menu.moneyText = &ui::textRect(balances, {.name = "MoneyText", .anchor = {0, 1}, .pivot = {0, 0.5f}, .position = {84, -40}, .size = {220, 48}},
                                  {.text = "0", .size = 38, .align = TextAlign::Left});
-  ui::imageRect(canvas, {.name = "Diamonds", .anchor = {0, 1}, .position = {50, -98}, .size = {44, 44}},
+  ui::imageRect(balances, {.name = "Diamonds", .anchor = {0, 1}, .position = {50, -98}, .size = {44, 44}},
                 {.sprite = "star", .color = {0.45f, 0.9f, 1, 1}, .raycastTarget = false});
-  menu.diamond = &ui::textRect(canvas, {.name = "DiamondText", .anchor = {0, 1}, .pivot = {0, 0.5f}, .position = {84, -98}, .size = {220, 44}},
+  menu.diamond = &ui::textRect(balances, {.name = "DiamondText", .anchor = {0, 1}, .pivot = {0, 0.5f}, .position = {84, -98}, .size = {220, 44}},
                                {.text = "0", .size = 34, .align = TextAlign::Left});
 
   buildEnergy(parts, canvas);

@@ -53,6 +53,7 @@ void buildShop(MenuParts& parts) {
   PanelShop& shop = p.addComponent<PanelShop>();
   shop.text = title;
   parts.shop = &shop;
+  parts.menu->shopPanel = &p;
   Ref<PanelShop> s(&shop);
   menuButton(parts, p, {.name = "Close", .anchor = {1, 1}, .position = {-50, -45}, .size = {60, 60}}, "X", showPanel(parts, p, false),
              {0.75f, 0.25f, 0.22f, 1});
@@ -69,9 +70,9 @@ void buildShop(MenuParts& parts) {
   SceneObject& wheels = ui::rect(p, {.name = "Wheels", .anchor = {0, 1}, .pivot = {0, 0.5f}, .position = {30, -280}, .size = {500, 120}});
   for (int n = 0; n < 3; ++n) {
     shop.kart[static_cast<std::size_t>(n)] = &itemButton(parts, karts, "Kart", n, kBodyColours[n], PanelShop::kartPrice[static_cast<std::size_t>(n)],
-                                                         "cart", [s, n] { if (s) s->Kart(n); });
+                                                         "kart", [s, n] { if (s) s->Kart(n); });
     shop.wheel[static_cast<std::size_t>(n)] = &itemButton(parts, wheels, "Wheel", n, kWheelColours[n], PanelShop::wheelPrice[static_cast<std::size_t>(n)],
-                                                          "ring", [s, n] { if (s) s->Wheel(n); });
+                                                          "tyre", [s, n] { if (s) s->Wheel(n); });
   }
 
   const Color skyTiles[2] = {{0.55f, 0.75f, 0.95f, 1}, {0.98f, 0.7f, 0.45f, 1}};

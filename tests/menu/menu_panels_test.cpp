@@ -104,5 +104,26 @@ TEST_F(MenuPanels, AnAdvertFinishedAfterAResetPaysNothing) {
   EXPECT_FALSE(store.hasKey(saved::Diamond) && store.getInt(saved::Diamond) != 0);
 }
 
+// The shop shows the balances itself, just under where the menu's stand; the menu's give way
+// while it is open, by the close button and by the back key alike, and still count.
+TEST_F(MenuPanels, TheMenuBalancesGiveWayToTheShopsOwn) {
+  store.setInt(saved::Money, 40);
+  open();
+  ASSERT_TRUE(active("Balances"));
+  press("Shop");
+  EXPECT_FALSE(active("Balances"));
+  EXPECT_EQ(world.find("PanelShop")->findChild("MoneyText")->getComponent<UiText>()->text, "40");
+  press("Close");
+  EXPECT_TRUE(active("Balances"));
+  press("Shop");
+  world.input().backPressed = true;
+  frames(1);
+  world.input().backPressed = false;
+  frames(1);
+  EXPECT_FALSE(active("PanelShop"));
+  EXPECT_TRUE(active("Balances"));
+  EXPECT_EQ(menu().moneyText->text, "40");
+}
+
 }  // namespace
 }  // namespace kart::testing

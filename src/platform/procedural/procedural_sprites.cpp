@@ -192,6 +192,46 @@ const std::map<std::string, Shape>& shapes() {
          float waves2 = std::max(std::abs(circle(p - Vec2(0.0f, 0), 0.85f)) - 0.07f, -p.x + 0.3f);
          return Sample{std::min({cone, waves, waves2})};
        }},
+      {"tyre",
+       [](Vec2 p) {
+         // A wheel face on: dark tyre with tread blocks, the rim in the set's colour with five
+         // spoke openings, a darker hub.
+         const float r = glm::length(p), a = std::atan2(p.y, p.x);
+         float shade = 0.32f;
+         if (r > 0.8f && std::cos(a * 16) > 0.5f) shade = 0.18f;
+         if (r < 0.58f) shade = (r > 0.2f && r < 0.48f && std::cos(a * 5) < -0.35f) ? 0.12f : 1.0f;
+         if (r < 0.13f) shade = 0.55f;
+         return Sample{r - 0.92f, shade};
+       }},
+      {"kart",
+       [](Vec2 p) {
+         // A go-kart seen from its left, nose to the right: low body with a side pod, seat,
+         // driver in a helmet with a dark visor, engine and exhaust at the back, two big tyres
+         // with light hubs. Parts are listed back to front; the front-most one shades a pixel.
+         const std::pair<float, float> parts[] = {
+             {box(p - Vec2(-0.78f, -0.02f), Vec2(0.12f, 0.09f), 0.03f), 0.45f},            // engine
+             {segment(p, Vec2(-0.88f, 0.02f), Vec2(-0.98f, 0.12f), 0.04f), 0.35f},          // exhaust
+             {box(p - Vec2(0.02f, -0.2f), Vec2(0.8f, 0.12f), 0.07f), 1.0f},                   // chassis
+             {triangle(p, Vec2(0.55f, -0.08f), Vec2(0.98f, -0.3f), Vec2(0.55f, -0.32f)), 1.0f},  // nose
+             {box(p - Vec2(-0.45f, 0.08f), Vec2(0.09f, 0.24f), 0.05f), 0.4f},                 // seat back
+             {box(p - Vec2(-0.2f, 0.1f), Vec2(0.15f, 0.2f), 0.08f), 0.85f},                  // driver
+             {segment(p, Vec2(0.0f, 0.02f), Vec2(0.28f, 0.2f), 0.05f), 0.85f},               // arms
+             {segment(p, Vec2(0.22f, 0.1f), Vec2(0.3f, 0.32f), 0.045f), 0.3f},               // steering wheel
+             {circle(p - Vec2(-0.17f, 0.45f), 0.21f), 1.0f},                                 // helmet
+             {box(p - Vec2(-0.02f, 0.47f), Vec2(0.08f, 0.07f), 0.03f), 0.25f},               // visor
+             {box(p - Vec2(0.12f, -0.13f), Vec2(0.32f, 0.1f), 0.06f), 0.75f},                // side pod
+             {circle(p - Vec2(-0.55f, -0.45f), 0.3f), 0.22f},                               // rear tyre
+             {circle(p - Vec2(-0.55f, -0.45f), 0.12f), 0.8f},                               // its hub
+             {circle(p - Vec2(0.62f, -0.49f), 0.26f), 0.22f},                               // front tyre
+             {circle(p - Vec2(0.62f, -0.49f), 0.1f), 0.8f},                                 // its hub
+         };
+         Sample out{1e9f, 1.0f};
+         for (const auto& [d, shade] : parts) {
+           out.d = std::min(out.d, d);
+           if (d < 0) out.shade = shade;
+         }
+         return out;
+       }},
       {"cart",
        [](Vec2 p) {
          float basket = triangle(p, Vec2(-0.75f, 0.5f), Vec2(0.85f, 0.5f), Vec2(0.55f, -0.3f));
@@ -219,7 +259,7 @@ const std::vector<std::pair<std::string, std::string>>& keywords() {
       {"play", "play"}, {"start", "play"}, {"pause", "pause"}, {"flag", "flag"}, {"finish", "flag"},
       {"trophy", "trophy"}, {"cup", "trophy"}, {"achievement", "trophy"}, {"energy", "energy"},
       {"lightning", "energy"}, {"bolt", "energy"}, {"home", "home"}, {"menu", "home"}, {"sound", "sound"},
-      {"music", "sound"}, {"audio", "sound"}, {"speaker", "sound"}, {"shop", "cart"}, {"cart", "cart"},
+      {"music", "sound"}, {"audio", "sound"}, {"speaker", "sound"}, {"shop", "cart"}, {"cart", "cart"}, {"kart", "kart"}, {"tyre", "tyre"},
       {"store", "cart"}, {"white", "white"},
       {"square", "white"}, {"rect", "white"}, {"pixel", "white"},
   };
