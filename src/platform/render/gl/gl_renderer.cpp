@@ -105,6 +105,11 @@ std::unique_ptr<GlRenderer> GlRenderer::create(void* (*getProcAddress)(const cha
   if (r->impl_->fonts.loadSystemFonts() == 0)
     logLine("render", "no system font found (install fonts-dejavu-core); texts are not drawn");
   if (!r->impl_->scene.init() || !r->impl_->ui.init()) return nullptr;
+  // Every program is built by now and none is built later. The hint lets the driver drop its
+  // compiler's tables: Mesa keeps a library of GLSL's built-in functions, several MB, for as
+  // long as a context may still compile. Optional in GL 3.3; a driver without it keeps them.
+  using ReleaseShaderCompilerFn = void(APIENTRY*)();
+  if (auto release = reinterpret_cast<ReleaseShaderCompilerFn>(getProcAddress("glReleaseShaderCompiler"))) release();
   return r;
 }
 
