@@ -119,7 +119,14 @@ void GlRenderer::render(const World& world, RenderSize render, RenderSize window
   m.waitForFrameTwoBack();
   m.seconds += dt;
   // Drawing straight into the window saves a full-screen copy, which a software rasteriser
-  // feels; a lower render resolution needs its own target, scaled up at the end.
+  // feels; a lower render resolution needs its own target, scaled up at the end. That copy reads
+  // the whole frame, so on a software rasteriser it waits for every pixel before the next frame
+  // can be prepared: a size that saves less than a fifth of the pixels (the race's 95 % a side
+  // saves a tenth) costs more that way than it saves, and is drawn at the window's size instead.
+  // Canvases scale with the screen, so the UI's layout keeps its places either way.
+  if (m.windowHasDepth && static_cast<double>(render.width) * render.height >=
+                              kScaledAreaLimit * static_cast<double>(window.width) * window.height)
+    render = window;
   m.direct = render == window && m.windowHasDepth;
   if (m.direct) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -201,37 +201,48 @@ TEST_F(Screenshot, EveryLanguageLineHasInk) {
 }
 
 // A lower render resolution (Device::setResolution) draws off-screen at that size, with the
-// UI laid out for it, and scales the frame to the window.
-TEST(RenderResolution, FramesAreDrawnAtTheDeviceResolution) {
+// UI laid out for it, and scales the frame to the window; a size that would save under a fifth
+// of the pixels is drawn at the window's own, where the scaled copy would cost more.
+TEST(RenderResolution, FramesAreDrawnAtTheDeviceResolutionUnlessNearlyTheWindows) {
   pinGlLibraries();
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  SceneRegistry registry;
-  registerDemoScene(registry);
-  World world;
-  world.setSceneRegistry(&registry);
-  world.loadScene(kDemoScene);
-  world.flushSceneLoad();
-  std::string path = ::testing::TempDir() + "kart_low_res_" + std::to_string(getpid()) + ".png";
-  WindowOptions o;
-  o.screenshotPath = path;
-  o.screenshotFrame = 3;
-  WindowFailure failure = WindowFailure::None;
-  auto window = WindowPresentation::open(world, o, &failure);
-  if (!window && (failure == WindowFailure::NoVideo || failure == WindowFailure::NoContext))
-    GTEST_SKIP() << "SDL's off-screen video driver cannot create a GL context on this machine";
-  ASSERT_TRUE(window);
-  world.device().setResolution(640, 360);
-  for (int i = 0; i < 10 && !world.quitRequested(); ++i) world.runFrame(1.0 / 60);
-  ASSERT_TRUE(window->screenshotWritten());
-  EXPECT_EQ(world.device().screenWidth, 1280);
-  window.reset();
-  const Picture p = Picture::takeFrom(path);
-  ASSERT_FALSE(p.px.empty());
-  EXPECT_EQ(p.width, 640);
-  EXPECT_EQ(p.height, 360);
-  // The half-filled bar at half the size: 20 + 160 pixels in, 20 down, 22 tall.
-  EXPECT_GT(p.at(Vec2(20 + 40, 360 - 31)).r, 230) << p.at(Vec2(60, 329));
-  EXPECT_LT(p.at(Vec2(20 + 120, 360 - 31)).r, 60) << p.at(Vec2(140, 329));
+  const struct {
+    int width, height;        // asked of the device
+    int drawnW, drawnH;       // the frame read back
+  } cases[] = {{640, 360, 640, 360}, {1216, 684, 1280, 720}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    SceneRegistry registry;
+    registerDemoScene(registry);
+    World world;
+    world.setSceneRegistry(&registry);
+    world.loadScene(kDemoScene);
+    world.flushSceneLoad();
+    std::string path = ::testing::TempDir() + "kart_low_res_" + std::to_string(getpid()) + ".png";
+    WindowOptions o;
+    o.screenshotPath = path;
+    o.screenshotFrame = 3;
+    WindowFailure failure = WindowFailure::None;
+    auto window = WindowPresentation::open(world, o, &failure);
+    if (!window && (failure == WindowFailure::NoVideo || failure == WindowFailure::NoContext))
+      GTEST_SKIP() << "SDL's off-screen video driver cannot create a GL context on this machine";
+    ASSERT_TRUE(window);
+    world.device().setResolution(c.width, c.height);
+    for (int i = 0; i < 10 && !world.quitRequested(); ++i) world.runFrame(1.0 / 60);
+    ASSERT_TRUE(window->screenshotWritten());
+    EXPECT_EQ(world.device().screenWidth, 1280);
+    EXPECT_EQ(world.device().renderWidth, c.width);
+    window.reset();
+    const Picture p = Picture::takeFrom(path);
+    ASSERT_FALSE(p.px.empty());
+    EXPECT_EQ(p.width, c.drawnW);
+    EXPECT_EQ(p.height, c.drawnH);
+    // The half-filled bar, 40 + 320 pixels in and 62 up at the window's size, in the picture's.
+    const float k = static_cast<float>(c.drawnW) / 1280.0f;
+    const Vec2 lit(120 * k, static_cast<float>(c.drawnH) - 62 * k), unlit(280 * k, static_cast<float>(c.drawnH) - 62 * k);
+    EXPECT_GT(p.at(lit).r, 230) << p.at(lit);
+    EXPECT_LT(p.at(unlit).r, 60) << p.at(unlit);
+  }
 }
 
 
