@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -18,6 +19,14 @@
 #include "platform/ui/ui_layout.h"
 
 namespace kart {
+
+bool GlRenderer::isSoftwareRasteriser(const char* renderer) {
+  if (!renderer) return false;
+  const std::string name(renderer);
+  for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+    if (name.find(soft) != std::string::npos) return true;
+  return false;
+}
 
 struct GlRenderer::Impl {
   FontLibrary fonts;
@@ -39,17 +48,24 @@ struct GlRenderer::Impl {
   double seconds = 0;
   // A driver that does not throttle at the buffer swap (SDL's offscreen driver, some phones)
   // would let unfinished frames queue up without bound, with their memory; a frame waits for
-  // the one drawn two frames before it.
+  // the one drawn two frames before it. A software rasteriser keeps each queued frame's binned
+  // triangles in our own memory (some 13 MB in the race) and has no separate chip to keep busy,
+  // so there a frame waits for the one before it: the game's own work of a frame still runs
+  // while the previous one is rasterised, and the frame takes no longer.
   std::array<GLsync, 2> inFlight{};
   std::size_t nextFence = 0;
+  bool softwareRasteriser = false;
 
-  void waitForFrameTwoBack() {
-    GLsync& fence = inFlight[nextFence];
+  void waitFor(GLsync& fence) {
     if (!fence) return;
     constexpr GLuint64 kOneSecond = 1000000000;  // a lost frame must not hang the game
     gl::ClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kOneSecond);
     gl::DeleteSync(fence);
     fence = nullptr;
+  }
+  void waitForEarlierFrames() {
+    if (softwareRasteriser) waitFor(inFlight[(nextFence + 1) % inFlight.size()]);
+    waitFor(inFlight[nextFence]);
   }
   void fenceThisFrame() {
     inFlight[nextFence] = gl::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
@@ -102,6 +118,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(void* (*getProcAddress)(const cha
   std::unique_ptr<GlRenderer> r(new GlRenderer());
   r->impl_ = std::make_unique<Impl>();
   r->impl_->windowHasDepth = windowHasDepth;
+  r->impl_->softwareRasteriser = isSoftwareRasteriser(reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)));
   if (r->impl_->fonts.loadSystemFonts() == 0)
     logLine("render", "no system font found (install fonts-dejavu-core); texts are not drawn");
   if (!r->impl_->scene.init() || !r->impl_->ui.init()) return nullptr;
@@ -116,7 +133,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(void* (*getProcAddress)(const cha
 void GlRenderer::render(const World& world, RenderSize render, RenderSize window, double dt) {
   Impl& m = *impl_;
   if (render.width <= 0 || render.height <= 0) return;
-  m.waitForFrameTwoBack();
+  m.waitForEarlierFrames();
   m.seconds += dt;
   // Drawing straight into the window saves a full-screen copy, which a software rasteriser
   // feels; a lower render resolution needs its own target, scaled up at the end. That copy reads

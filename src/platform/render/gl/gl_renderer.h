@@ -14,6 +14,8 @@ class GlRenderer : public Renderer {
   // Loads the GL functions through `getProcAddress` and builds the shaders; null on failure.
   // `windowHasDepth`: the window's own frame buffer has a depth buffer to draw into.
   static std::unique_ptr<GlRenderer> create(void* (*getProcAddress)(const char*), bool windowHasDepth);
+  // Whether a GL_RENDERER string names a rasteriser that runs on the CPU (Mesa's, SwiftShader).
+  static bool isSoftwareRasteriser(const char* renderer);
   // A render size with at least this share of the window's pixels is drawn at the window's size.
   static constexpr double kScaledAreaLimit = 0.8;
   ~GlRenderer() override;

@@ -12,6 +12,7 @@
 #include "gl_library_pin.h"
 #include "platform/core/world.h"
 #include "platform/render/camera_math.h"
+#include "platform/render/gl/gl_renderer.h"
 #include "platform/render/render_components.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_builder.h"
@@ -245,6 +246,17 @@ TEST(RenderResolution, FramesAreDrawnAtTheDeviceResolutionUnlessNearlyTheWindows
   }
 }
 
+
+// Frames in flight are held in our own memory only by rasterisers that run on the CPU.
+TEST(RenderResolution, SoftwareRasterisersAreToldFromChipsByTheirRendererName) {
+  const struct {
+    const char* name;
+    bool software;
+  } cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, {"softpipe", true}, {"Google SwiftShader", true},
+               {"Mali-G78", false}, {"Adreno (TM) 650", false}, {"AMD Radeon RX 6600 (radeonsi, navi23)", false},
+               {nullptr, false}};
+  for (const auto& c : cases) EXPECT_EQ(GlRenderer::isSoftwareRasteriser(c.name), c.software) << (c.name ? c.name : "null");
+}
 
 // Pictures are made on first use, in the middle of the UI's batching: the batch queued before
 // a new picture must still be drawn with its own texture, from the very first frame.
