@@ -176,8 +176,16 @@ void GlUiRenderer::draw(const UiLayout& layout, double seconds) {
       Fill fill = img->fillMethod == FillMethod::Horizontal ? Fill::Horizontal
                   : img->fillMethod == FillMethod::Vertical ? Fill::Vertical
                   : img->fillMethod == FillMethod::Radial360 ? Fill::Radial : Fill::None;
-      bind(textures_.sprite(img->sprite.name), false, fill, std::clamp(img->fillAmount, 0.0f, 1.0f));
-      image(n, n.min, n.max, times(img->color, tint));
+      const float amount = std::clamp(img->fillAmount, 0.0f, 1.0f);
+      // A full fill cuts nothing: the plain program draws it without the fill's per-pixel test.
+      if (amount >= 1) fill = Fill::None;
+      const Color colour = times(img->color, tint);
+      // Touch areas are images too faint to see (and empty fills); blending them would cost a
+      // software rasteriser every pixel they cover for no visible change.
+      if (colour.a >= kFaintestVisible && !(fill != Fill::None && amount <= 0)) {
+        bind(textures_.sprite(img->sprite.name), false, fill, amount);
+        image(n, n.min, n.max, colour);
+      }
     }
     Vec2 size = n.max - n.min;
     if (const UiSlider* s = o.getComponent<UiSlider>(); s && s->enabled()) {

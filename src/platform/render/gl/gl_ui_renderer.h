@@ -18,6 +18,8 @@ class GlUiRenderer {
   // The tint of a button that is not interactable (and of what is on it): greyed and half
   // transparent, so a locked control reads as unavailable while its picture stays recognisable.
   static constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+  // Images fainter than this are not drawn: at most a 2 % change of the pixels under them.
+  static constexpr float kFaintestVisible = 0.02f;
 
   GlUiRenderer(GlTextureCache& textures, GlGlyphPages& glyphs) : textures_(textures), glyphs_(glyphs) {}
   bool init();
