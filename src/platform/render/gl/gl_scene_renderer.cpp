@@ -92,6 +92,9 @@ void main() {
 }
 )";
 
+// Everything unlit is blended over the scene without writing depth (shadows, marks, markers,
+// particles): a clear texel changes nothing, so nothing is discarded; a shader that may discard
+// cost the software rasteriser more per pixel (measured: about 0.7 ms of the race's frame).
 const char* kUnlitFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -104,7 +107,6 @@ void main() {
   vec4 t = texture(uTex, vUv);
   if (uCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
   vec4 c = t * vColor;
-  if (c.a < 0.004) discard;
   fragColor = vec4(mix(uFogColor, c.rgb, vFog), c.a);
 }
 )";
