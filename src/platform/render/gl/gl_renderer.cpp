@@ -133,7 +133,6 @@ std::unique_ptr<GlRenderer> GlRenderer::create(void* (*getProcAddress)(const cha
 void GlRenderer::render(const World& world, RenderSize render, RenderSize window, double dt) {
   Impl& m = *impl_;
   if (render.width <= 0 || render.height <= 0) return;
-  m.waitForEarlierFrames();
   m.seconds += dt;
   // Drawing straight into the window saves a full-screen copy, which a software rasteriser
   // feels; a lower render resolution needs its own target, scaled up at the end. That copy reads
@@ -168,6 +167,8 @@ void GlRenderer::render(const World& world, RenderSize render, RenderSize window
     }
     m.uiTexts.push_back(box);
   }
+  // What needs no GL (the lists, the layout) is done while the earlier frame is still drawn.
+  m.waitForEarlierFrames();
   m.scene.draw(m.list, size, static_cast<float>(dt), m.uiTexts);
   m.ui.draw(m.layout, m.seconds);
   if (!m.direct) {
