@@ -177,12 +177,13 @@ void GlUiRenderer::draw(const UiLayout& layout, double seconds) {
                   : img->fillMethod == FillMethod::Vertical ? Fill::Vertical
                   : img->fillMethod == FillMethod::Radial360 ? Fill::Radial : Fill::None;
       const float amount = std::clamp(img->fillAmount, 0.0f, 1.0f);
-      // A full fill cuts nothing: the plain program draws it without the fill's per-pixel test.
-      if (amount >= 1) fill = Fill::None;
       const Color colour = times(img->color, tint);
-      // Touch areas are images too faint to see (and empty fills); blending them would cost a
-      // software rasteriser every pixel they cover for no visible change.
-      if (colour.a >= kFaintestVisible && !(fill != Fill::None && amount <= 0)) {
+      // Touch areas are images too faint to see, and an empty fill shows nothing; blending them
+      // would cost a software rasteriser every pixel they cover for no visible change. A full
+      // fill cuts nothing: the plain program draws it without the fill's per-pixel test.
+      const bool empty = fill != Fill::None && amount <= 0;
+      if (amount >= 1) fill = Fill::None;
+      if (colour.a >= kFaintestVisible && !empty) {
         bind(textures_.sprite(img->sprite.name), false, fill, amount);
         image(n, n.min, n.max, colour);
       }
