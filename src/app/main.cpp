@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -11,6 +12,11 @@
 #include "platform/store/sqlite_store.h"
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+  // A file-size limit (ulimit -f) would kill the game at the write that passes it; ignored, the
+  // write fails with EFBIG and takes the path of a full disk: the store says so, play goes on.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   kart::ParseResult parsed = kart::parseOptions(args);
   if (!parsed.error.empty()) {
@@ -31,11 +37,14 @@ int main(int argc, char** argv) {
     }
     kart::LoadedSettings settings = kart::loadSettings(o, [](const char* name) { return std::getenv(name); });
     for (const auto& w : settings.warnings) std::fprintf(stderr, "kart: %s\n", w.c_str());
-    auto store = kart::SqliteStore::open(settings.storePath);
+    // Reading never creates, moves or changes a file.
+    auto store = kart::SqliteStore::open(settings.storePath, command.command.writes() ? kart::SqliteStore::Access::ReadWrite
+                                                                                      : kart::SqliteStore::Access::Read);
     if (!store->readable()) {
       std::fprintf(stderr, "kart store: cannot read the store: %s\n", store->saveProblem().c_str());
       return 1;
     }
+    if (!store->found()) std::fprintf(stderr, "kart store: %s\n", store->saveProblem().c_str());
     return kart::runStoreCommand(command.command, *store, std::cout, std::cerr);
   }
   return kart::runGame(o);
