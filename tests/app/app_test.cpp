@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "app/json_line.h"
 #include "app/options.h"
 #include "app/store_command.h"
 #include "platform/store/memory_store.h"
@@ -125,6 +126,23 @@ TEST(OptionsTest, DragsAndTypingsForScriptedRuns) {
   EXPECT_EQ(r.options.typings[1].text, "mail@home") << "an '@' without a time is part of the text";
   for (const char* bad : {"10,20", "10,20-30", "a,b-c,d", "-1,2-3,4", "1,2-3,4@-1", "1,2-3,4@soon"})
     EXPECT_NE(parseOptions({"--drag", bad}).error, "") << bad;
+}
+
+// Texts arrive as raw bytes (typed, stored by `kart store set`); what a strict JSON parser reads.
+TEST(JsonLineTest, QuotedTextIsValidUtf8WithEveryControlCharacterEscaped) {
+  struct Case {
+    std::string text, quoted;
+  } cases[] = {
+      {"Grüße 日本 🚗", "\"Grüße 日本 🚗\""},
+      {"bad \xff\xfe", "\"bad \xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"cut \xe6\x97", "\"cut \xEF\xBF\xBD\xEF\xBF\xBD\""},                   // a character cut short
+      {"\xc0\xaf \xe0\x80\xaf", "\"\xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // overlong '/'
+      {"\xed\xa0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},           // a UTF-16 surrogate
+      {"\xf4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // past U+10FFFF
+      {std::string("a\0b\x01\x1f\x7f", 6), "\"a\\u0000b\\u0001\\u001f\\u007f\""},
+      {"\"q\" \\ \n\t\r", "\"\\\"q\\\" \\\\ \\n\\t\\r\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JsonLine::quote(c.text), c.quoted) << c.text;
 }
 
 }  // namespace

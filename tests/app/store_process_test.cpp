@@ -227,5 +227,46 @@ TEST_F(KartStoreTest, AnotherProgramsTableNamedEntriesIsNotOurs) {
   }
 }
 
+// What Python's json module makes of a JSON text read strictly as UTF-8: the value at path,
+// written back with every non-ASCII character escaped, or "refused".
+std::string strictJson(const fs::path& file, const std::string& text, const std::vector<std::string>& path) {
+  std::ofstream(file, std::ios::binary) << text;
+  std::string command = "python3 -c 'import json,sys\n"
+                        "v=json.loads(open(sys.argv[1],\"rb\").read().decode(\"utf-8\"))\n"
+                        "for k in sys.argv[2:]: v=v[k]\n"
+                        "print(json.dumps(v))' " + file.string();
+  for (const auto& k : path) command += " " + k;
+  std::string out;
+  if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    if (pclose(p) != 0) return "refused";
+  }
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+TEST_F(KartStoreTest, SummaryAndDumpAreStrictJsonWhateverBytesATextHolds) {
+  if (std::system("python3 -c pass 2>/dev/null") != 0) GTEST_SKIP() << "needs python3";
+  struct Case {
+    std::string text, json;
+  } cases[] = {
+      {"bad \xff\xfe", "\"bad \\ufffd\\ufffd\""},
+      {"\x01\x1f\x7f \"q\" \\", "\"\\u0001\\u001f\\u007f \\\"q\\\" \\\\\""},
+      {"\xed\xa0\x80 \xc0\xaf", "\"\\ufffd\\ufffd\\ufffd \\ufffd\\ufffd\""},
+      {"K\xc3\xb6ln \xf0\x9f\x9a\x97", "\"K\\u00f6ln \\ud83d\\ude97\""},
+  };
+  for (const Case& c : cases) {
+    fs::remove(store());
+    // Typed into the report field, which the summary shows while the panel is open.
+    KartRun game = run({"--headless", "--seconds", "3", "--store", store(), "--press", "Report@1", "--press",
+                        "ReportField@1.5", "--type", c.text + "@2"});
+    ASSERT_EQ(game.exitCode, 0) << game.err;
+    EXPECT_EQ(strictJson(dir / "summary.json", game.out, {"report_text"}), c.json) << game.out;
+    ASSERT_EQ(kart({"set", "BackNumber", "string", c.text}).exitCode, 0);
+    EXPECT_EQ(strictJson(dir / "dump.json", kart({"dump"}).out, {"BackNumber", "value"}), c.json);
+  }
+}
+
 }  // namespace
 }  // namespace kart
