@@ -9,6 +9,8 @@
 #include "app/options.h"
 #include "app/settings.h"
 #include "app/store_command.h"
+#include "app/version.h"
+#include "platform/core/log.h"
 #include "platform/store/sqlite_store.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +30,16 @@ int main(int argc, char** argv) {
     std::fputs(kart::usageText().c_str(), stdout);
     return 0;
   }
+  if (o.version) {
+    std::printf("%s\n", kart::versionLine("kart").c_str());
+    return 0;
+  }
+  if (const char* level = std::getenv("KART_LOG"); level && *level) {
+    kart::LogLevel l;
+    if (kart::logLevelFromName(level, l)) kart::setLogLevel(l);
+    else std::fprintf(stderr, "kart: KART_LOG must be error, warn or info, not %s; logging everything\n", level);
+  }
+  if (o.quiet) kart::setLogLevel(kart::LogLevel::Error);
   if (o.storeCommand) {
     // Arguments first: a usage error must not create, read or move any file.
     kart::StoreCommandParse command = kart::parseStoreCommand(o.storeArgs);
@@ -36,7 +48,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     kart::LoadedSettings settings = kart::loadSettings(o, [](const char* name) { return std::getenv(name); });
-    for (const auto& w : settings.warnings) std::fprintf(stderr, "kart: %s\n", w.c_str());
+    if (kart::logsAt(kart::LogLevel::Warn))
+      for (const auto& w : settings.warnings) std::fprintf(stderr, "kart: %s\n", w.c_str());
     // Reading never creates, moves or changes a file.
     auto store = kart::SqliteStore::open(settings.storePath, command.command.writes() ? kart::SqliteStore::Access::ReadWrite
                                                                                       : kart::SqliteStore::Access::Read);

@@ -59,6 +59,34 @@ TEST(OptionsTest, RejectsBadArguments) {
   EXPECT_EQ(store.options.storePath, "x.db");
 }
 
+// Every flag with a value takes it attached with '=' exactly as it takes the next word.
+TEST(OptionsTest, FlagEqualsValueIsFlagThenValue) {
+  auto split = parseOptions({"--frames=600", "--scene=race", "--store=/tmp/a=b.db", "--type=x=y@2", "--size=640x480",
+                             "--autopilot=dry", "--quiet", "--version"});
+  auto spaced = parseOptions({"--frames", "600", "--scene", "race", "--store", "/tmp/a=b.db", "--type", "x=y@2", "--size",
+                              "640x480", "--autopilot=dry", "-q", "--version"});
+  ASSERT_EQ(split.error, "");
+  ASSERT_EQ(spaced.error, "");
+  for (const auto* r : {&split, &spaced}) {
+    EXPECT_EQ(r->options.frames, 600);
+    EXPECT_EQ(r->options.scene, "race");
+    EXPECT_EQ(r->options.storePath, "/tmp/a=b.db");
+    ASSERT_EQ(r->options.typings.size(), 1u);
+    EXPECT_EQ(r->options.typings[0].text, "x=y");
+    EXPECT_EQ(r->options.width, 640);
+    EXPECT_TRUE(r->options.autopilotDry);
+    EXPECT_TRUE(r->options.quiet);
+    EXPECT_TRUE(r->options.version);
+  }
+  auto store = parseOptions({"store", "get", "Money", "--store=x.db"});
+  EXPECT_EQ(store.options.storePath, "x.db");
+  EXPECT_EQ(store.options.storeArgs, (std::vector<std::string>{"get", "Money"}));
+  for (auto args : std::vector<std::vector<std::string>>{{"--headless=yes"}, {"--frames=ten"}, {"--scene="}, {"--autopilot=fast"}}) {
+    EXPECT_NE(parseOptions(args).error, "") << args[0];
+  }
+  EXPECT_EQ(parseOptions({"--headless=1"}).error, "--headless takes no value");
+}
+
 struct StoreCommandTest : ::testing::Test {
   MemoryStore store;
   std::ostringstream out, err;

@@ -103,7 +103,7 @@ std::unique_ptr<WindowPresentation> WindowPresentation::open(World& world, const
                                                              WindowFailure* failure) {
   auto fail = [&](WindowFailure f, const std::string& why) {
     if (failure) *failure = f;
-    logLine("window", why);
+    logLine(LogLevel::Error, "window", why);
     SDL_Quit();
     return nullptr;
   };
@@ -154,7 +154,7 @@ std::unique_ptr<WindowPresentation> WindowPresentation::open(World& world, const
   // A screenshot has no use for sound: it never opens a device, and so never talks about one.
   if (!screenshot) {
     m.audio = OpenAlAudio::open();
-    if (!m.audio) logLine("audio", "no sound device; playing silently");
+    if (!m.audio) logLine(LogLevel::Info, "audio", "no sound device; playing silently");
   }
   if (!m.audio) m.audio = std::make_unique<NullAudio>();
   m.device = std::make_unique<SdlDevice>();
