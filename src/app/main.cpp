@@ -12,6 +12,7 @@
 #include "app/version.h"
 #include "platform/core/log.h"
 #include "platform/store/sqlite_store.h"
+#include "platform/window/app_main.h"
 
 int main(int argc, char** argv) {
 #ifdef SIGXFSZ

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/window/app_storage.h"
+
 namespace kart {
 
 namespace {
@@ -25,6 +27,7 @@ bool parseFlag(const std::string& v, bool& out) {
 
 std::string settingsFilePath(const EnvLookup& env) {
   if (const char* p = env("KART_SETTINGS"); p && *p) return p;
+  if (std::string app = appStorageDirectory(); !app.empty()) return (std::filesystem::path(app) / "settings.ini").string();
   std::filesystem::path base;
   if (const char* x = env("XDG_CONFIG_HOME"); x && *x) base = x;
   else if (const char* h = env("HOME"); h && *h) base = std::filesystem::path(h) / ".config";
@@ -64,6 +67,7 @@ void parseSettingsText(const std::string& text, LoadedSettings& into, const std:
 }
 
 std::string defaultStorePath(const EnvLookup& env) {
+  if (std::string app = appStorageDirectory(); !app.empty()) return (std::filesystem::path(app) / "store.db").string();
   std::filesystem::path base;
   if (const char* x = env("XDG_DATA_HOME"); x && *x) base = x;
   else if (const char* h = env("HOME"); h && *h) base = std::filesystem::path(h) / ".local" / "share";

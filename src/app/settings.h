@@ -29,7 +29,9 @@ using EnvLookup = std::function<const char*(const char* name)>;
 std::string settingsFilePath(const EnvLookup& env);
 // Applies the text of a settings file over `into`; fileName names it in the warnings.
 void parseSettingsText(const std::string& text, LoadedSettings& into, const std::string& fileName = {});
-// $XDG_DATA_HOME/kart/store.db, else ~/.local/share/kart/store.db, else ./kart/store.db.
+// The app's own folder where the system gives one (Android), else $XDG_DATA_HOME/kart/store.db,
+// else ~/.local/share/kart/store.db, else ./kart/store.db. The settings file is found the same
+// way (after $KART_SETTINGS).
 std::string defaultStorePath(const EnvLookup& env);
 LoadedSettings loadSettings(const Options& options, const EnvLookup& env);
 
