@@ -112,7 +112,8 @@ std::unique_ptr<WindowPresentation> WindowPresentation::open(World& world, const
   SDL_SetHint(SDL_HINT_APP_NAME, options.title.c_str());
   // On a phone the game runs in landscape, either way up; desktops ignore the hint.
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
-  // Android's back key comes to the game as Escape, its back key, instead of ending the activity.
+  // Android's back key reaches the game (as SDL's AC_BACK, read like Escape) instead of ending the
+  // activity.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (screenshot && noDisplay()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   bool video = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
