@@ -10,9 +10,11 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "http_service.h"
+#include "app/version.h"
 #include "platform/store/sqlite_file_name.h"
 #include "rate_limiter.h"
 #include "report_listing.h"
@@ -96,6 +98,10 @@ int main(int argc, char** argv) {
   // A client hanging up mid-answer must not kill the service.
   std::signal(SIGPIPE, SIG_IGN);
 
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::printf("%s\n", kart::versionLine("kart-service").c_str());
+    return 0;
+  }
   auto parsed = ServiceOptions::parse(std::vector<std::string>(argv + 1, argv + argc), environment);
   if (!parsed.ok()) {
     std::fprintf(stderr, "kart-service: %s\n%s", parsed.error().c_str(), ServiceOptions::usage().c_str());

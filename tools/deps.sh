@@ -11,7 +11,8 @@ KART_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl1 libegl-mesa0 libgl1-mesa-dri
   fonts-dejavu-core fonts-droid-fallback
-  xvfb xauth wrk
+  xvfb xauth wrk python3
+  desktop-file-utils appstream
 )
 
 kart_install_deps() {

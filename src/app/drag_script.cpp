@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/core/log.h"
 #include "platform/ui/ui_router.h"
 
 namespace kart {
@@ -24,8 +25,9 @@ void DragScript::processEvents(World& world) {
     in.pointerHeld = true;
     in.mouseX = 0;
     router_.pointerDown(kPointerId, last_);
-    std::fprintf(stderr, "kart: drag from %.0f,%.0f at %.2f s\n", static_cast<double>(d.fromX), static_cast<double>(d.fromY),
-                 static_cast<double>(world.time().unscaledMicros) * 1e-6);
+    if (logsAt(LogLevel::Info))
+      std::fprintf(stderr, "kart: drag from %.0f,%.0f at %.2f s\n", static_cast<double>(d.fromX), static_cast<double>(d.fromY),
+                   static_cast<double>(world.time().unscaledMicros) * 1e-6);
     step_ = 0;
     return;
   }

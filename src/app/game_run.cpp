@@ -96,7 +96,8 @@ void printSummary(const World& world) {
 
 int runGame(const Options& o) {
   LoadedSettings settings = loadSettings(o, [](const char* name) { return std::getenv(name); });
-  for (const auto& w : settings.warnings) std::fprintf(stderr, "kart: %s\n", w.c_str());
+  if (logsAt(LogLevel::Warn))
+    for (const auto& w : settings.warnings) std::fprintf(stderr, "kart: %s\n", w.c_str());
   // Never null: a store that cannot be written keeps what it could read, and says so.
   std::unique_ptr<Store> store = SqliteStore::open(settings.storePath);
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace kart {
@@ -40,6 +41,9 @@ std::string splitTime(const std::string& v, double& at, bool& badTime) {
   }
   return v.substr(0, sep);
 }
+
+// Flags whose value may be left out, so never taken from the next word: --autopilot[=dry].
+bool optionalValue(const std::string& flag) { return flag == "--autopilot"; }
 
 // "WxH" with both sides in range; anything else (signs, spaces, a missing side) is refused.
 bool parseSize(const std::string& s, int& w, int& h) {
@@ -85,15 +89,33 @@ std::string usageText() {
          "  --type TEXT[@SECONDS]     type TEXT into the input field that has the focus; repeatable\n"
          "  --language N              system language of a first run: 0 English, 1 Russian, 2 Chinese,\n"
          "                            3 Japanese, 4 French, 5 German, 6 Italian, 7 Spanish (default: LANG)\n"
+         "  --quiet, -q               log errors only (KART_LOG=error|warn|info sets the level; default info)\n"
+         "  --version                 the version and the commit it was built from\n"
          "  --help                    this text\n"
          "\n"
-         "A headless run ends by printing one JSON line that summarises it.\n";
+         "Every --flag VALUE may also be written --flag=VALUE.\n"
+         "A headless run ends by printing one JSON line that summarises it.\n"
+         "\n"
+         "exit status:\n"
+         "  0  the run ended as asked (also when progress could not be saved: the game says so)\n"
+         "  1  the window, the renderer or a screenshot failed; kart store: the store cannot be\n"
+         "     read, a write did not reach the file, or get found no such key\n"
+         "  2  a usage error: nothing was run and no file was touched\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
+  // "--flag=value" is "--flag value": the value is split off before the lookup and taken by
+  // need() instead of the next word. A flag whose value is optional is only ever written with
+  // '=' and matches its whole word itself.
+  std::optional<std::string> attached;
   auto need = [&](std::size_t& i, const std::string& flag, std::string& value) {
+    if (attached) {
+      value = *attached;
+      attached.reset();
+      return true;
+    }
     if (i + 1 >= args.size()) {
       r.error = flag + " needs a value";
       return false;
@@ -103,7 +125,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   };
   bool atFrameGiven = false;
   for (std::size_t i = 0; i < args.size() && r.error.empty(); ++i) {
-    const std::string& a = args[i];
+    std::string a = args[i];
+    attached.reset();
+    if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos && !optionalValue(a.substr(0, eq))) {
+      attached = a.substr(eq + 1);
+      a.resize(eq);
+    }
     std::string v;
     if (o.storeCommand && a.rfind("--", 0) != 0) {
       o.storeArgs.push_back(a);
@@ -189,9 +216,14 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (need(i, a, v)) o.screenshotPath = v;
     } else if (a == "--frame-times") {
       if (need(i, a, v)) o.frameTimesPath = v;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--quiet" || a == "-q") {
+      o.quiet = true;
     } else {
       r.error = "unknown option: " + a;
     }
+    if (r.error.empty() && attached) r.error = a + " takes no value";
   }
   if (!r.error.empty() || o.storeCommand) return r;
   if (atFrameGiven && o.screenshotPath.empty()) r.error = "--at-frame only makes sense with --screenshot PATH";

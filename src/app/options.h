@@ -8,6 +8,8 @@ namespace kart {
 // The command line of `kart` (see --help). Parsing never exits; errors come back as text.
 struct Options {
   bool help = false;
+  bool version = false;
+  bool quiet = false;  // --quiet: errors only
   bool headless = false;
   std::optional<long> frames;
   std::optional<double> seconds;

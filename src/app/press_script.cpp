@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/core/log.h"
 #include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_router.h"
 #include "platform/web/web_client.h"
@@ -22,7 +23,8 @@ bool PressScript::settled() {
   const double now = settle_.wallSeconds();
   if (!waitingSince_) waitingSince_ = now;
   if (now - *waitingSince_ < settle_.limitSeconds) return false;
-  std::fprintf(stderr, "kart: a web request is still in flight after %.1f s; pressing anyway\n", settle_.limitSeconds);
+  if (logsAt(LogLevel::Warn))
+    std::fprintf(stderr, "kart: a web request is still in flight after %.1f s; pressing anyway\n", settle_.limitSeconds);
   return true;
 }
 
@@ -46,8 +48,9 @@ void PressScript::processEvents(World& world) {
   router_.pressObject(kPointerId, *target, at_);
   held_ = true;
   // The frame number lets a benchmark find the press among the frame times.
-  std::fprintf(stderr, "kart: pressed %s at %.2f s, frame %llu\n", p.name.c_str(),
-               static_cast<double>(world.time().unscaledMicros) * 1e-6, static_cast<unsigned long long>(world.time().frame));
+  if (logsAt(LogLevel::Info))
+    std::fprintf(stderr, "kart: pressed %s at %.2f s, frame %llu\n", p.name.c_str(),
+                 static_cast<double>(world.time().unscaledMicros) * 1e-6, static_cast<unsigned long long>(world.time().frame));
   ++next_;
 }
 

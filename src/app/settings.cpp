@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/window/app_storage.h"
+
 namespace kart {
 
 namespace {
@@ -25,6 +27,7 @@ bool parseFlag(const std::string& v, bool& out) {
 
 std::string settingsFilePath(const EnvLookup& env) {
   if (const char* p = env("KART_SETTINGS"); p && *p) return p;
+  if (std::string app = appStorageDirectory(); !app.empty()) return (std::filesystem::path(app) / "settings.ini").string();
   std::filesystem::path base;
   if (const char* x = env("XDG_CONFIG_HOME"); x && *x) base = x;
   else if (const char* h = env("HOME"); h && *h) base = std::filesystem::path(h) / ".config";
@@ -32,30 +35,39 @@ std::string settingsFilePath(const EnvLookup& env) {
   return (base / "kart" / "settings.ini").string();
 }
 
-void parseSettingsText(const std::string& text, LoadedSettings& into) {
+void parseSettingsText(const std::string& text, LoadedSettings& into, const std::string& fileName) {
   std::istringstream in(text);
   std::string line;
   int number = 0;
+  const std::string where = (fileName.empty() ? std::string("settings") : fileName) + " line ";
   while (std::getline(in, line)) {
     ++number;
-    std::string content = trim(line.substr(0, line.find('#')));
-    if (content.empty()) continue;
+    // Only a whole line is a comment: a value keeps its '#' (a URL's fragment) and its ';'.
+    std::string content = trim(line);
+    if (content.empty() || content[0] == '#' || content[0] == ';') continue;
     std::size_t eq = content.find('=');
-    std::string key = eq == std::string::npos ? "" : trim(content.substr(0, eq));
-    std::string value = eq == std::string::npos ? "" : trim(content.substr(eq + 1));
-    bool known = true;
+    if (eq == std::string::npos) {
+      into.warnings.push_back(where + std::to_string(number) + " is not key = value: " + content);
+      continue;
+    }
+    std::string key = trim(content.substr(0, eq));
+    std::string value = trim(content.substr(eq + 1));
     if (key == "service_url") into.build.serviceUrl = value;
     else if (key == "ads_game_id") into.build.adsGameId = value;
     else if (key == "store_page") into.build.storePage = value;
     else if (key == "maker_page") into.build.makerPage = value;
     else if (key == "store_path") into.storePath = value;
-    else if (key == "ads_test") known = parseFlag(value, into.build.adsTestMode);
-    else known = false;
-    if (!known) into.warnings.push_back("settings line " + std::to_string(number) + " not understood: " + content);
+    else if (key == "ads_test") {
+      if (!parseFlag(value, into.build.adsTestMode))
+        into.warnings.push_back(where + std::to_string(number) + ": ads_test must be true or false, not " + value);
+    } else {
+      into.warnings.push_back(where + std::to_string(number) + ": unknown key " + key + " (ignored)");
+    }
   }
 }
 
 std::string defaultStorePath(const EnvLookup& env) {
+  if (std::string app = appStorageDirectory(); !app.empty()) return (std::filesystem::path(app) / "store.db").string();
   std::filesystem::path base;
   if (const char* x = env("XDG_DATA_HOME"); x && *x) base = x;
   else if (const char* h = env("HOME"); h && *h) base = std::filesystem::path(h) / ".local" / "share";
@@ -71,7 +83,7 @@ LoadedSettings loadSettings(const Options& options, const EnvLookup& env) {
     if (f) {
       std::stringstream text;
       text << f.rdbuf();
-      parseSettingsText(text.str(), s);
+      parseSettingsText(text.str(), s, path);
     }
   }
   auto fromEnv = [&](const char* name, std::string& out) {

@@ -14,8 +14,10 @@ namespace kart {
 // KART_MAKER_PAGE, KART_STORE), then flags (--service, --store). The game and `kart store` both
 // take the store's path from here.
 //
-// The file holds `key = value` lines; '#' starts a comment. Keys: service_url, ads_game_id,
-// ads_test (true/false), store_page, maker_page, store_path.
+// The file holds `key = value` lines; a line whose first character (after blanks) is '#' or ';'
+// is a comment, and a '#' anywhere else belongs to the value. Keys: service_url, ads_game_id,
+// ads_test (true/false), store_page, maker_page, store_path; any other is a warning naming the
+// line, and the rest of the file still counts.
 struct LoadedSettings {
   BuildSettings build;
   std::string storePath;              // always set: the default store path when nothing names one
@@ -25,9 +27,11 @@ struct LoadedSettings {
 using EnvLookup = std::function<const char*(const char* name)>;
 
 std::string settingsFilePath(const EnvLookup& env);
-// Applies the text of a settings file over `into`.
-void parseSettingsText(const std::string& text, LoadedSettings& into);
-// $XDG_DATA_HOME/kart/store.db, else ~/.local/share/kart/store.db, else ./kart/store.db.
+// Applies the text of a settings file over `into`; fileName names it in the warnings.
+void parseSettingsText(const std::string& text, LoadedSettings& into, const std::string& fileName = {});
+// The app's own folder where the system gives one (Android), else $XDG_DATA_HOME/kart/store.db,
+// else ~/.local/share/kart/store.db, else ./kart/store.db. The settings file is found the same
+// way (after $KART_SETTINGS).
 std::string defaultStorePath(const EnvLookup& env);
 LoadedSettings loadSettings(const Options& options, const EnvLookup& env);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/core/log.h"
 #include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_router.h"
 
@@ -14,7 +15,8 @@ void TextScript::processEvents(World& world) {
   UiInputField* field = router_.focusedField();
   if (!field) return;
   field->type(t.text);
-  std::fprintf(stderr, "kart: typed %zu bytes into %s\n", t.text.size(), field->object().name().c_str());
+  if (logsAt(LogLevel::Info))
+    std::fprintf(stderr, "kart: typed %zu bytes into %s\n", t.text.size(), field->object().name().c_str());
   ++next_;
 }
 

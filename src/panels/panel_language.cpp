@@ -33,6 +33,19 @@ int itemCount(std::string_view entry) {
 
 bool validIndex(int index) { return index >= 0 && index < PanelLanguage::kLanguageCount; }
 
+// n for a key of the family prefix + n (decimal, no leading zeros), else -1.
+int familyNumber(const std::string& key, std::string_view prefix) {
+  if (key.size() <= prefix.size() || key.size() > prefix.size() + 9 || key.compare(0, prefix.size(), prefix) != 0) return -1;
+  const std::string_view digits = std::string_view(key).substr(prefix.size());
+  if (digits.size() > 1 && digits[0] == '0') return -1;
+  int n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
 }  // namespace
 
 PanelLanguage::PanelLanguage() {
@@ -53,17 +66,28 @@ void PanelLanguage::SetLanguage(int index) {
     logLine(name(), "no language with index " + std::to_string(index) + "; nothing changed");
     return;
   }
-  store().setInt(saved::Language, index);
-  if (index == 0) clearWords();
-  else writeWords(index - 1);
+  {
+    // A process killed halfway must not leave the new "Language" with the old texts.
+    StoreTransaction switching(store());
+    store().setInt(saved::Language, index);
+    if (index == 0) clearWords();
+    else writeWords(index - 1);
+    removeStrayWords(index);
+  }
   world().loadScene("main");
 }
 
 void PanelLanguage::SetNewWords() {
   const int r = store().getInt(saved::Language) - 1;
+  StoreTransaction rewriting(store());
   // A store edited by hand may hold any number; it cannot pick a table that does not exist.
-  if (r < 0 || r >= static_cast<int>(languages.size())) clearWords();
-  else writeWords(r);
+  if (r < 0 || r >= static_cast<int>(languages.size())) {
+    clearWords();
+    removeStrayWords(0);
+  } else {
+    writeWords(r);
+    removeStrayWords(r + 1);
+  }
 }
 
 void PanelLanguage::writeWords(int r) {
@@ -82,6 +106,22 @@ void PanelLanguage::clearWords() {
   // all. The byte counter wraps to a key already deleted, so the pass always ends.
   for (i = 0; s.hasKey(saved::textKey(i)); ++i) s.deleteKey(saved::textKey(i));
   for (i = 0; s.hasKey(saved::achievementKey(i)); ++i) s.deleteKey(saved::achievementKey(i));
+}
+
+void PanelLanguage::removeStrayWords(int language) {
+  // The clearing passes stop at the first gap, and a store written by an older version, edited
+  // by hand or cut short by a kill may have text keys past one: none of them belongs to the
+  // language, and a component that tests a key's presence would show it.
+  int texts = 0, goals = 0;
+  if (language > 0) {
+    texts = itemCount(languages[static_cast<std::size_t>(language - 1)]);
+    goals = itemCount(achievements[static_cast<std::size_t>(language - 1)]);
+  }
+  Store& s = store();
+  for (const Store::Entry& e : s.entries()) {
+    if (familyNumber(e.key, saved::TextPrefix) >= texts || familyNumber(e.key, saved::AchievementPrefix) >= goals)
+      s.deleteKey(e.key);
+  }
 }
 
 void PanelLanguage::start() {

@@ -29,12 +29,13 @@ class PanelLanguage : public Component {
   std::array<std::string, kLanguageCount - 1> achievements;
 
   // Bound to the eight language buttons (index 0-7) and called by the menu's first start:
-  // stores the language, writes or clears its texts and reloads the menu scene. Any other
-  // index is refused with a log line and changes nothing.
+  // stores the language, writes or clears its texts and reloads the menu scene, the store's
+  // part in one transaction. Any other index is refused with a log line and changes nothing.
   void SetLanguage(int index);
   // Called by the menu's start-up on every start once "Language" exists: rewrites the texts
-  // of the stored language, or clears them for English, without a reload. A stored index
-  // outside 0-7 counts as English.
+  // of the stored language, or clears them for English, without a reload; any other "L_n" or
+  // "A_n" key (one past a gap, of a longer table) is deleted too. A stored index outside 0-7
+  // counts as English.
   void SetNewWords();
 
   // First showing of the panel: localized title and the current language's check mark, which
@@ -48,6 +49,8 @@ class PanelLanguage : public Component {
  private:
   void writeWords(int r);
   void clearWords();
+  // Deletes every "L_n" and "A_n" past the counts of the language (all of them for English).
+  void removeStrayWords(int language);
 };
 
 }  // namespace kart

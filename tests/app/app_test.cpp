@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "app/json_line.h"
 #include "app/options.h"
 #include "app/store_command.h"
 #include "platform/store/memory_store.h"
@@ -56,6 +57,34 @@ TEST(OptionsTest, RejectsBadArguments) {
   EXPECT_TRUE(store.options.storeCommand);
   EXPECT_EQ(store.options.storeArgs, (std::vector<std::string>{"set", "Money", "int", "5"}));
   EXPECT_EQ(store.options.storePath, "x.db");
+}
+
+// Every flag with a value takes it attached with '=' exactly as it takes the next word.
+TEST(OptionsTest, FlagEqualsValueIsFlagThenValue) {
+  auto split = parseOptions({"--frames=600", "--scene=race", "--store=/tmp/a=b.db", "--type=x=y@2", "--size=640x480",
+                             "--autopilot=dry", "--quiet", "--version"});
+  auto spaced = parseOptions({"--frames", "600", "--scene", "race", "--store", "/tmp/a=b.db", "--type", "x=y@2", "--size",
+                              "640x480", "--autopilot=dry", "-q", "--version"});
+  ASSERT_EQ(split.error, "");
+  ASSERT_EQ(spaced.error, "");
+  for (const auto* r : {&split, &spaced}) {
+    EXPECT_EQ(r->options.frames, 600);
+    EXPECT_EQ(r->options.scene, "race");
+    EXPECT_EQ(r->options.storePath, "/tmp/a=b.db");
+    ASSERT_EQ(r->options.typings.size(), 1u);
+    EXPECT_EQ(r->options.typings[0].text, "x=y");
+    EXPECT_EQ(r->options.width, 640);
+    EXPECT_TRUE(r->options.autopilotDry);
+    EXPECT_TRUE(r->options.quiet);
+    EXPECT_TRUE(r->options.version);
+  }
+  auto store = parseOptions({"store", "get", "Money", "--store=x.db"});
+  EXPECT_EQ(store.options.storePath, "x.db");
+  EXPECT_EQ(store.options.storeArgs, (std::vector<std::string>{"get", "Money"}));
+  for (auto args : std::vector<std::vector<std::string>>{{"--headless=yes"}, {"--frames=ten"}, {"--scene="}, {"--autopilot=fast"}}) {
+    EXPECT_NE(parseOptions(args).error, "") << args[0];
+  }
+  EXPECT_EQ(parseOptions({"--headless=1"}).error, "--headless takes no value");
 }
 
 struct StoreCommandTest : ::testing::Test {
@@ -125,6 +154,23 @@ TEST(OptionsTest, DragsAndTypingsForScriptedRuns) {
   EXPECT_EQ(r.options.typings[1].text, "mail@home") << "an '@' without a time is part of the text";
   for (const char* bad : {"10,20", "10,20-30", "a,b-c,d", "-1,2-3,4", "1,2-3,4@-1", "1,2-3,4@soon"})
     EXPECT_NE(parseOptions({"--drag", bad}).error, "") << bad;
+}
+
+// Texts arrive as raw bytes (typed, stored by `kart store set`); what a strict JSON parser reads.
+TEST(JsonLineTest, QuotedTextIsValidUtf8WithEveryControlCharacterEscaped) {
+  struct Case {
+    std::string text, quoted;
+  } cases[] = {
+      {"Grüße 日本 🚗", "\"Grüße 日本 🚗\""},
+      {"bad \xff\xfe", "\"bad \xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"cut \xe6\x97", "\"cut \xEF\xBF\xBD\xEF\xBF\xBD\""},                   // a character cut short
+      {"\xc0\xaf \xe0\x80\xaf", "\"\xEF\xBF\xBD\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // overlong '/'
+      {"\xed\xa0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},           // a UTF-16 surrogate
+      {"\xf4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // past U+10FFFF
+      {std::string("a\0b\x01\x1f\x7f", 6), "\"a\\u0000b\\u0001\\u001f\\u007f\""},
+      {"\"q\" \\ \n\t\r", "\"\\\"q\\\" \\\\ \\n\\t\\r\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JsonLine::quote(c.text), c.quoted) << c.text;
 }
 
 }  // namespace

@@ -20,24 +20,29 @@ struct FakeEnv {
   }
 };
 
-TEST(SettingsTest, FileIsParsedAndUnknownLinesAreReportedNotFatal) {
+TEST(SettingsTest, OnlyWholeLinesAreCommentsAndUnknownKeysAreWarningsNamingTheLine) {
   LoadedSettings s;
   parseSettingsText(
       "# local set-up\n"
-      "service_url = http://127.0.0.1:8080/\n"
-      "ads_game_id=1234567   # the advert network's id\n"
+      "service_url = http://127.0.0.1:8080/#frag\n"
+      "  ; an ini-style comment\n"
+      "ads_game_id=1234567\n"
       "ads_test = false\n"
-      "store_page = https://example.invalid/kart\n"
+      "store_page = https://example.invalid/kart?a=1;b=2#top\n"
       "colour = blue\n"
       "no equals sign\n"
-      "ads_test = maybe\n",
-      s);
-  EXPECT_EQ(s.build.serviceUrl, "http://127.0.0.1:8080/");
+      "ads_test = maybe\n"
+      "maker_page = https://example.invalid/maker # not a comment\n",
+      s, "/home/ann/.config/kart/settings.ini");
+  EXPECT_EQ(s.build.serviceUrl, "http://127.0.0.1:8080/#frag");
   EXPECT_EQ(s.build.adsGameId, "1234567");
   EXPECT_FALSE(s.build.adsTestMode);
-  EXPECT_EQ(s.build.storePage, "https://example.invalid/kart");
+  EXPECT_EQ(s.build.storePage, "https://example.invalid/kart?a=1;b=2#top");
+  EXPECT_EQ(s.build.makerPage, "https://example.invalid/maker # not a comment");
   ASSERT_EQ(s.warnings.size(), 3u);
-  EXPECT_NE(s.warnings[0].find("line 6"), std::string::npos);
+  EXPECT_EQ(s.warnings[0], "/home/ann/.config/kart/settings.ini line 7: unknown key colour (ignored)");
+  EXPECT_NE(s.warnings[1].find("line 8"), std::string::npos) << s.warnings[1];
+  EXPECT_NE(s.warnings[2].find("line 9"), std::string::npos) << s.warnings[2];
 }
 
 TEST(SettingsTest, EnvironmentOverridesTheFileAndFlagsOverrideBoth) {

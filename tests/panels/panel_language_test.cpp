@@ -190,7 +190,7 @@ TEST_F(Languages, EveryStartRewritesTheStoredLanguageWithoutAReload) {
     boot();
     EXPECT_EQ(builds, 0) << language;
     EXPECT_EQ(store.getInt(saved::Language), language);
-    if (language == 0) EXPECT_EQ(textKeys(), 1u) << "L_43 stays: the pass stops at the gap after L_0";
+    if (language == 0) EXPECT_EQ(textKeys(), 0u) << "L_43, past the gap after L_0, goes too";
     else expectLanguageTexts(language);
   }
 }
@@ -219,13 +219,13 @@ TEST_F(Languages, SwitchingWritesOrClearsEveryKeyAndAlwaysReloads) {
   }
 }
 
-TEST_F(Languages, ClearingPassesStopAtTheFirstGapAndLeaveTheCounterThere) {
+TEST_F(Languages, ClearingPassesStopAtTheFirstGapAndLeaveTheCounterThereButNoTextKeyStays) {
   struct Case {
     int texts;         // "L_0".."L_{texts-1}" present
     int achievements;  // "A_0".."A_{achievements-1}" present
     bool gapKey;       // a stray "L_50" after a gap
     int keysLeft;
-  } cases[] = {{44, 11, false, 0}, {0, 0, false, 0}, {3, 11, true, 1}, {44, 0, false, 0}, {256, 2, false, 0}};
+  } cases[] = {{44, 11, false, 0}, {0, 0, false, 0}, {3, 11, true, 0}, {44, 0, false, 0}, {256, 2, false, 0}};
   for (const Case& c : cases) {
     store.deleteAll();
     store.setInt(saved::Language, 3);
@@ -233,10 +233,16 @@ TEST_F(Languages, ClearingPassesStopAtTheFirstGapAndLeaveTheCounterThere) {
     store.deleteAll();
     for (int n = 0; n < c.texts; ++n) store.setString(saved::textKey(n), "x");
     for (int n = 0; n < c.achievements; ++n) store.setString(saved::achievementKey(n), "x");
-    if (c.gapKey) store.setString("L_50", "x");
+    if (c.gapKey) {
+      store.setString("L_50", "x");
+      store.setString("A_12", "x");
+      store.setString("L_07", "not a text key");
+      store.setString("L_x", "not a text key");
+    }
     store.setInt(saved::Language, 0);
     panel->SetNewWords();
-    EXPECT_EQ(static_cast<int>(store.entries().size()) - 1, c.keysLeft) << c.texts;
+    // Only keys outside the families stay: "L_07" and "L_x" are nobody's text.
+    EXPECT_EQ(static_cast<int>(store.entries().size()) - 1, c.keysLeft + (c.gapKey ? 2 : 0)) << c.texts;
     EXPECT_EQ(panel->i, c.achievements) << "the counter ends on the achievements' first gap";
   }
   panel->SetLanguage(6);

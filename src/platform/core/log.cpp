@@ -8,6 +8,7 @@ namespace kart {
 
 namespace {
 bool gLogEnabled = true;
+LogLevel gLogLevel = LogLevel::Info;
 
 void write(std::string_view source, std::string_view message) {
   std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(source.size()), source.data(),
@@ -24,8 +25,22 @@ bool abortsOnAssert() {
 }
 }  // namespace
 
-void logLine(std::string_view source, std::string_view message) {
-  if (gLogEnabled) write(source, message);
+void setLogLevel(LogLevel level) { gLogLevel = level; }
+
+bool logsAt(LogLevel level) { return gLogEnabled && level <= gLogLevel; }
+
+bool logLevelFromName(std::string_view name, LogLevel& level) {
+  if (name == "error") level = LogLevel::Error;
+  else if (name == "warn") level = LogLevel::Warn;
+  else if (name == "info") level = LogLevel::Info;
+  else return false;
+  return true;
+}
+
+void logLine(std::string_view source, std::string_view message) { logLine(LogLevel::Warn, source, message); }
+
+void logLine(LogLevel level, std::string_view source, std::string_view message) {
+  if (logsAt(level)) write(source, message);
 }
 
 void setLogEnabled(bool on) { gLogEnabled = on; }

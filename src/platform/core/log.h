@@ -16,8 +16,18 @@
 
 namespace kart {
 
+// How much goes to stderr: errors (the run cannot go on as asked), warnings (bad data the game
+// works around; logLine's level) and info (what a scripted run did, a missing sound card).
+// Everything by default; KART_LOG=error|warn|info or --quiet (error) set it at start.
+enum class LogLevel { Error, Warn, Info };
+void setLogLevel(LogLevel level);
+bool logsAt(LogLevel level);
+// "error", "warn" or "info"; false for anything else.
+bool logLevelFromName(std::string_view name, LogLevel& level);
+
 // One diagnostic line on stderr, prefixed with its source ("store", "ads", a component's name).
 void logLine(std::string_view source, std::string_view message);
+void logLine(LogLevel level, std::string_view source, std::string_view message);
 // Turns logging off (benchmarks) or back on.
 void setLogEnabled(bool on);
 

@@ -1,12 +1,16 @@
 #include "platform/store/sqlite_store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/store/sqlite_file_name.h"
@@ -19,6 +23,8 @@ namespace {
 
 // A store held by another process is waited for this long, at open and at each write.
 constexpr int kBusyMillis = 3000;
+// Marks a file as our store in its header ("KART"); files made before it carry 0.
+constexpr int kApplicationId = 0x4b415254;
 
 bool isDamage(int rc) {
   rc &= 0xff;
@@ -46,7 +52,51 @@ std::string immutableUri(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
+std::unique_ptr<SqliteStore> SqliteStore::openForReading(const std::string& path) {
+  std::unique_ptr<SqliteStore> store(new SqliteStore());
+  store->path_ = path;
+  const std::string name = sqliteFileName(path);
+  // Nothing here logs: the command that reads says what went wrong, once.
+  auto unreadable = [&](const std::string& why) {
+    store->closeFile();
+    store->cache_.deleteAll();
+    store->readable_ = false;
+    store->problem_ = path + " " + why;
+    return std::move(store);
+  };
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) {
+    // Only a file that is not there reads as an empty store; a path through a plain file or a
+    // folder that may not be entered is an error the user should see.
+    if (errno != ENOENT) return unreadable(std::string("cannot be read (") + std::strerror(errno) + ")");
+    store->found_ = false;
+    store->problem_ = path + " does not exist; nothing was saved there yet";
+    return store;
+  }
+  if (!S_ISREG(st.st_mode)) return unreadable("is not a file");
+  // A reader of a WAL store makes its -wal and -shm files and leaves them behind. Without a
+  // -wal file every saved value is in the main file, which is then read as immutable (no side
+  // files); with one (the game is running, or was killed) the side files are there already.
+  struct stat wal {};
+  const bool walPresent = ::stat((name + "-wal").c_str(), &wal) == 0;
+  std::string error;
+  Outcome outcome = walPresent ? store->openFile(name, SQLITE_OPEN_READONLY, error) : Outcome::Failed;
+  if (outcome == Outcome::Failed) {
+    // Also the way to read a WAL store in a folder we may not write.
+    store->closeFile();
+    store->cache_.deleteAll();
+    outcome = store->openFile(immutableUri(name), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error);
+  }
+  if (outcome == Outcome::Foreign) return unreadable("is a database of another program; it is left as it is");
+  if (outcome == Outcome::Damaged) return unreadable("is damaged (" + error + "); the game moves it aside when it starts");
+  if (outcome == Outcome::Failed) return unreadable("cannot be read (" + error + ")");
+  store->closeFile();  // the values stay in memory
+  store->problem_ = path + " was opened for reading only";
+  return store;
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Access access) {
+  if (access == Access::Read) return openForReading(path);
   std::unique_ptr<SqliteStore> store(new SqliteStore());
   store->path_ = path;
   const std::string name = sqliteFileName(path);
@@ -61,7 +111,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path) {
 
   if (outcome == Outcome::Foreign) {
     store->readable_ = false;
-    store->fail(path + " is a database of another program (it has tables of its own and no saved data); it is left as it is");
+    store->fail(path + " is a database of another program (its tables are not those of saved data); it is left as it is");
     return store;
   }
   if (outcome == Outcome::Damaged) {
@@ -145,7 +195,7 @@ SqliteStore::Outcome SqliteStore::openFile(const std::string& name, int flags, s
   }
   sqlite3_finalize(list);
   if (rc != SQLITE_DONE) return failure();
-  if (!tables.empty() && !tables.count("entries")) return Outcome::Foreign;
+  if (!isOurs(tables)) return Outcome::Foreign;
 
   sqlite3_stmt* check = nullptr;
   if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) return failure();
@@ -161,9 +211,12 @@ SqliteStore::Outcome SqliteStore::openFile(const std::string& name, int flags, s
   const bool writable = (flags & SQLITE_OPEN_READWRITE) && sqlite3_db_readonly(db_, "main") == 0;
   if (writable) {
     // synchronous is per connection: a committed write is in the WAL before the call returns.
-    if (!exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error) ||
-        !exec("CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
-              " WITHOUT ROWID",
+    if (!exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error)) return failure();
+    if (!tables.count("entries") &&
+        !exec(("BEGIN; PRAGMA application_id=" + std::to_string(kApplicationId) +
+               "; CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+               " COMMIT;")
+                  .c_str(),
               error))
       return failure();
   }
@@ -179,6 +232,36 @@ SqliteStore::Outcome SqliteStore::openFile(const std::string& name, int flags, s
       sqlite3_prepare_v2(db_, "DELETE FROM entries WHERE key = ?1", -1, &remove_, nullptr) != SQLITE_OK)
     return failure();
   return Outcome::Ok;
+}
+
+bool SqliteStore::isOurs(const std::set<std::string>& tables) {
+  // A query that fails here says nothing about the owner; the integrity check that follows
+  // tells damage apart.
+  auto single = [&](const char* sql, std::vector<std::string>& out) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) return false;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const unsigned char* t = sqlite3_column_text(st, 0);
+      out.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+  };
+  std::vector<std::string> id;
+  if (single("PRAGMA application_id", id) && !id.empty() && id[0] != "0" && id[0] != std::to_string(kApplicationId))
+    return false;
+  bool hasEntries = false;
+  for (const std::string& t : tables) {
+    if (t.rfind("sqlite_", 0) == 0) continue;  // SQLite's own (statistics, sequences)
+    if (t != "entries") return false;
+    hasEntries = true;
+  }
+  if (!hasEntries) return true;  // empty: a new store
+  // Another program may well have a table of this name: ours has exactly these columns.
+  std::vector<std::string> columns;
+  if (!single("SELECT name FROM pragma_table_info('entries')", columns)) return true;
+  return columns == std::vector<std::string>{"key", "type", "value"};
 }
 
 SqliteStore::Outcome SqliteStore::loadEntries(std::string& error) {
@@ -277,6 +360,18 @@ void SqliteStore::deleteKey(const std::string& key) {
   sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   if (sqlite3_step(remove_) != SQLITE_DONE) return failStep("a delete");
   sqlite3_reset(remove_);
+}
+
+void SqliteStore::beginTransaction() {
+  if (transactionDepth_++ > 0 || !upsert_) return;
+  std::string error;
+  if (!exec("BEGIN IMMEDIATE", error)) failStep("starting a transaction");
+}
+
+void SqliteStore::commitTransaction() {
+  if (transactionDepth_ == 0 || --transactionDepth_ > 0 || !upsert_) return;
+  std::string error;
+  if (!exec("COMMIT", error)) failStep("a transaction");
 }
 
 void SqliteStore::deleteAll() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/store/memory_store.h"
@@ -14,12 +15,18 @@ namespace kart {
 // survives the process being killed once the call returns.
 class SqliteStore : public Store {
  public:
+  enum class Access {
+    ReadWrite,  // the game and `kart store set|reset`: creates the file when it is missing
+    Read,       // `kart store dump|get`: never creates, moves or changes a file
+  };
   // Opens or creates the store; never null. Only a damaged file (not a database, malformed) is
   // moved aside with a timestamp (nothing is deleted) and replaced by a fresh one. Any other
   // trouble keeps the file as it is: a read-only, full or locked (after a few seconds of retries)
   // file is read if it can be, and a database of another program is not touched at all; the
   // store then keeps its values in memory and saveProblem() says why, logged once.
-  static std::unique_ptr<SqliteStore> open(const std::string& path);
+  // Read access reads a missing file as an empty store and anything else it cannot read (a
+  // damaged file, a path through a plain file) as unreadable, with the reason in saveProblem().
+  static std::unique_ptr<SqliteStore> open(const std::string& path, Access access = Access::ReadWrite);
   ~SqliteStore() override;
 
   std::int32_t getInt(const std::string& key) const override { return cache_.getInt(key); }
@@ -33,17 +40,23 @@ class SqliteStore : public Store {
   void deleteKey(const std::string& key) override;
   void deleteAll() override;
   std::string saveProblem() const override { return problem_; }
+  void beginTransaction() override;
+  void commitTransaction() override;
 
   const std::string& path() const { return path_; }
   // Where a damaged file was moved, if that happened at open; else empty.
   const std::string& movedAside() const { return movedAside_; }
   // False when the file's values could not be read at all (the store starts empty).
   bool readable() const { return readable_; }
+  // False when Read access found no file there (the store reads as empty).
+  bool found() const { return found_; }
 
  private:
   enum class Outcome { Ok, Damaged, Foreign, Failed };
   SqliteStore() = default;
+  static std::unique_ptr<SqliteStore> openForReading(const std::string& path);
   Outcome openFile(const std::string& name, int flags, std::string& error);
+  bool isOurs(const std::set<std::string>& tables);
   Outcome loadEntries(std::string& error);
   void moveAside();
   void closeFile();
@@ -57,9 +70,11 @@ class SqliteStore : public Store {
   std::string movedAside_;
   std::string problem_;
   bool readable_ = true;
+  bool found_ = true;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* remove_ = nullptr;
+  int transactionDepth_ = 0;
 };
 
 }  // namespace kart

@@ -34,6 +34,22 @@ class Store {
   // Why writes are not reaching durable storage (read-only, full or locked file...), or empty
   // while every write so far has been saved.
   virtual std::string saveProblem() const { return {}; }
+  // Writes between begin and commit reach durable storage together or not at all: a process
+  // killed in between leaves none of them. Pairs nest; the outermost commit saves.
+  virtual void beginTransaction() {}
+  virtual void commitTransaction() {}
+};
+
+// One transaction for the lifetime of the object.
+class StoreTransaction {
+ public:
+  explicit StoreTransaction(Store& store) : store_(store) { store_.beginTransaction(); }
+  ~StoreTransaction() { store_.commitTransaction(); }
+  StoreTransaction(const StoreTransaction&) = delete;
+  StoreTransaction& operator=(const StoreTransaction&) = delete;
+
+ private:
+  Store& store_;
 };
 
 const char* typeName(Store::Type type);

@@ -93,6 +93,11 @@ WebRequest CurlWebClient::post(const std::string& url, const FormFields& form) {
   const std::string body = encodeForm(form);
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+#ifdef __ANDROID__
+  // Android keeps its certificate authorities one file each in this folder, with no bundle where
+  // libcurl would look by default.
+  curl_easy_setopt(easy, CURLOPT_CAPATH, "/system/etc/security/cacerts");
+#endif
   curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
   // Without this curl waits for "100 Continue" before sending a long report.

@@ -8,11 +8,11 @@ namespace kart {
 
 bool writePng(const std::string& path, const Image& image) {
   if (image.width <= 0 || image.height <= 0) {
-    logLine("screenshot", "there is no frame to write");
+    logLine(LogLevel::Error, "screenshot", "there is no frame to write");
     return false;
   }
   if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-    logLine("screenshot", "cannot write " + path);
+    logLine(LogLevel::Error, "screenshot", "cannot write " + path);
     return false;
   }
   return true;

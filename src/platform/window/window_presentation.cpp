@@ -103,7 +103,7 @@ std::unique_ptr<WindowPresentation> WindowPresentation::open(World& world, const
                                                              WindowFailure* failure) {
   auto fail = [&](WindowFailure f, const std::string& why) {
     if (failure) *failure = f;
-    logLine("window", why);
+    logLine(LogLevel::Error, "window", why);
     SDL_Quit();
     return nullptr;
   };
@@ -112,6 +112,9 @@ std::unique_ptr<WindowPresentation> WindowPresentation::open(World& world, const
   SDL_SetHint(SDL_HINT_APP_NAME, options.title.c_str());
   // On a phone the game runs in landscape, either way up; desktops ignore the hint.
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+  // Android's back key reaches the game (as SDL's AC_BACK, read like Escape) instead of ending the
+  // activity.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (screenshot && noDisplay()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   bool video = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   Surface surface = video ? createSurface(options, screenshot) : Surface{};
@@ -154,7 +157,7 @@ std::unique_ptr<WindowPresentation> WindowPresentation::open(World& world, const
   // A screenshot has no use for sound: it never opens a device, and so never talks about one.
   if (!screenshot) {
     m.audio = OpenAlAudio::open();
-    if (!m.audio) logLine("audio", "no sound device; playing silently");
+    if (!m.audio) logLine(LogLevel::Info, "audio", "no sound device; playing silently");
   }
   if (!m.audio) m.audio = std::make_unique<NullAudio>();
   m.device = std::make_unique<SdlDevice>();

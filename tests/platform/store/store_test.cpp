@@ -167,5 +167,41 @@ TEST(SqliteStoreTest, KilledWriterLosesNoCompletedWrite) {
   }
 }
 
+// A transaction killed before its outermost commit leaves none of its writes, deletes included;
+// one committed is all there after the kill.
+TEST(SqliteStoreTest, KilledTransactionLeavesNoneOfItsWritesAndACommittedOneAll) {
+  for (bool commit : {false, true}) {
+    TempDir dir;
+    const std::string path = dir.file("store.db");
+    {
+      auto s = SqliteStore::open(path);
+      s->setInt("Language", 3);
+      s->setString("L_0", "old");
+    }
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto s = SqliteStore::open(path);
+      s->beginTransaction();
+      s->setInt("Language", 0);
+      s->deleteKey("L_0");
+      {
+        StoreTransaction inner(*s);  // nested: commits nothing by itself
+        s->setString("A_0", "new");
+      }
+      if (commit) s->commitTransaction();
+      kill(getpid(), SIGKILL);
+      _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto s = SqliteStore::open(path);
+    EXPECT_EQ(s->getInt("Language"), commit ? 0 : 3) << commit;
+    EXPECT_EQ(s->hasKey("L_0"), !commit) << commit;
+    EXPECT_EQ(s->hasKey("A_0"), commit) << commit;
+  }
+}
+
 }  // namespace
 }  // namespace kart

@@ -1,0 +1,60 @@
+# What a Linux user expects of the two programs: --version, exit codes, --quiet and KART_LOG.
+set(version_line "^[a-z-]+ [0-9]+\\.[0-9]+\\.[0-9]+( \\(commit [0-9a-f]+\\))?\n$")
+foreach(program ${KART} ${SERVICE})
+  execute_process(COMMAND ${program} --version OUTPUT_VARIABLE out RESULT_VARIABLE rc TIMEOUT 20)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "${version_line}")
+    message(FATAL_ERROR "${program} --version exited ${rc}: '${out}'")
+  endif()
+endforeach()
+
+# Outside a git checkout the version stands alone; a commit handed in by a packager is used.
+file(REMOVE_RECURSE ${WORK}/conventions)
+file(MAKE_DIRECTORY ${WORK}/conventions/nogit)
+set(ENV{GIT_CEILING_DIRECTORIES} ${WORK}/conventions)
+foreach(commit "" "0123abcd")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${WORK}/conventions/nogit -DVERSION=2.3.4 -DCOMMIT=${commit}
+                          -DIN=${SOURCE}/src/app/version.cpp.in -DOUT=${WORK}/conventions/version.cpp
+                          -P ${SOURCE}/cmake/version.cmake RESULT_VARIABLE rc)
+  file(READ ${WORK}/conventions/version.cpp text)
+  if(NOT rc EQUAL 0 OR NOT text MATCHES "kartVersion\\(\\) { return \"2.3.4\"; }"
+     OR NOT text MATCHES "kartCommit\\(\\) { return \"${commit}\"; }")
+    message(FATAL_ERROR "version source without git, commit '${commit}' (${rc}):\n${text}")
+  endif()
+endforeach()
+
+# A store the game cannot use gives a warning; the level decides whether it is seen.
+file(WRITE ${WORK}/conventions/plain "a file, not a folder")
+set(store ${WORK}/conventions/plain/store.db)
+foreach(case "info;-;1" "warn;-;1" "error;-;0" "info;--quiet;0" "bogus;-;1")
+  list(GET case 0 level)
+  list(GET case 1 flag)
+  list(GET case 2 warned)
+  if(flag STREQUAL "-")
+    set(flag "")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env KART_LOG=${level} ${KART} --headless --frames 3 --store=${store} ${flag}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 20)
+  string(FIND "${err}" "progress is not being saved" at)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "^{\"scene\":\"main\"" OR (warned AND at EQUAL -1) OR (NOT warned AND NOT at EQUAL -1))
+    message(FATAL_ERROR "KART_LOG=${level} ${flag}: exit ${rc}, stderr '${err}'")
+  endif()
+  if(level STREQUAL "bogus" AND NOT err MATCHES "KART_LOG must be error, warn or info")
+    message(FATAL_ERROR "a bad KART_LOG is not reported: '${err}'")
+  endif()
+endforeach()
+
+# The exit codes --help documents.
+execute_process(COMMAND ${KART} --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT help MATCHES "exit status:.*  0  .*  1  .*  2  ")
+  message(FATAL_ERROR "--help does not document the exit codes:\n${help}")
+endif()
+foreach(case "2;--frames=ten" "2;--headless=yes" "1;store;get;Money;--store=${store}" "0;store;dump;--store=${WORK}/conventions/none.db")
+  list(POP_FRONT case expected)
+  execute_process(COMMAND ${KART} ${case} OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE rc TIMEOUT 20)
+  if(NOT rc EQUAL expected)
+    message(FATAL_ERROR "kart ${case} exited ${rc}, not ${expected}")
+  endif()
+endforeach()
+if(EXISTS ${WORK}/conventions/none.db)
+  message(FATAL_ERROR "kart store dump created the store it read")
+endif()
