@@ -1,4 +1,4 @@
-#include "platform/render/gl/gl_renderer.h"
+#include "platform/gl/gl_renderer.h"
 
 #include <array>
 #include <cstring>
@@ -6,12 +6,12 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/render/gl/gl_api.h"
-#include "platform/render/gl/gl_glyph_pages.h"
-#include "platform/render/gl/gl_mesh_cache.h"
-#include "platform/render/gl/gl_scene_renderer.h"
-#include "platform/render/gl/gl_texture_cache.h"
-#include "platform/render/gl/gl_ui_renderer.h"
+#include "platform/gl/gl_api.h"
+#include "platform/gl/gl_glyph_pages.h"
+#include "platform/gl/gl_mesh_cache.h"
+#include "platform/gl/gl_scene_renderer.h"
+#include "platform/gl/gl_texture_cache.h"
+#include "platform/gl/gl_ui_renderer.h"
 #include "platform/render/render_list.h"
 #include "platform/text/font_library.h"
 #include "platform/text/glyph_atlas.h"

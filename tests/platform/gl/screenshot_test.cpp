@@ -12,7 +12,7 @@
 #include "gl_library_pin.h"
 #include "platform/core/world.h"
 #include "platform/render/camera_math.h"
-#include "platform/render/gl/gl_renderer.h"
+#include "platform/gl/gl_renderer.h"
 #include "platform/render/render_components.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_builder.h"

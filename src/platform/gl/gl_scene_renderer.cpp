@@ -1,4 +1,4 @@
-#include "platform/render/gl/gl_scene_renderer.h"
+#include "platform/gl/gl_scene_renderer.h"
 
 #include <algorithm>
 #include <array>

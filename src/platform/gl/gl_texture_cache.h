@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/render/gl/gl_api.h"
+#include "platform/gl/gl_api.h"
 #include "platform/render/image.h"
 
 namespace kart {

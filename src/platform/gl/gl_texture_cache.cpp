@@ -1,4 +1,4 @@
-#include "platform/render/gl/gl_texture_cache.h"
+#include "platform/gl/gl_texture_cache.h"
 
 #include "platform/core/log.h"
 #include "platform/procedural/procedural_sprites.h"
