@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/scene_object.h"
+#include "platform/procedural/asset_registry.h"
 #include "platform/procedural/procedural_sky.h"
 #include "platform/render/primitives.h"
 #include "platform/text/text_layout.h"
@@ -404,7 +405,7 @@ void GlSceneRenderer::drawShadows(const RenderList& list, Frame& f) {
       oval(Vec3(m[3]), Vec3(m[2]), Vec2(d), 0.5f);
     }
   }
-  if (count > 0) flushFlat(f, textures_.sprite("shadow"));
+  if (count > 0) flushFlat(f, textures_.sprite("soft"));
 }
 
 void GlSceneRenderer::flushFlat(Frame& f, GLuint texture) {
@@ -441,7 +442,7 @@ void GlSceneRenderer::drawGroundMarks(const RenderList& list, Frame& f) {
 
 void GlSceneRenderer::drawSky(const Frame& f) {
   const std::string& name = f.env->skybox;
-  SkyLook look = ProceduralSky::look(name);
+  SkyLook look = AssetRegistry::shared().sky(name);
   SkyEntry& sky = skies_[name];
   if (sky.base.width == 0) sky.base = ProceduralSky::image(look);
   // The sun's place and the haze change rarely; the picture is repainted when they do (the

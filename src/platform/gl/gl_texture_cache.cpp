@@ -1,8 +1,6 @@
 #include "platform/gl/gl_texture_cache.h"
 
-#include "platform/core/log.h"
-#include "platform/procedural/procedural_sprites.h"
-#include "platform/procedural/procedural_textures.h"
+#include "platform/procedural/asset_registry.h"
 
 namespace kart {
 
@@ -45,19 +43,13 @@ GLuint GlTextureCache::surface(const std::string& name) {
   const std::string& key = name.empty() ? std::string("white") : name;
   auto it = surfaces_.find(key);
   if (it != surfaces_.end()) return it->second;
-  bool fallback = false;
-  Image img = ProceduralTextures::make(key, &fallback);
-  if (fallback) logLine("render", "no texture named \"" + key + "\"; drawing a magenta checker");
-  return surfaces_[key] = upload(img, true);
+  return surfaces_[key] = upload(AssetRegistry::shared().texture(key), true);
 }
 
 GLuint GlTextureCache::sprite(const std::string& name) {
   auto it = sprites_.find(name);
   if (it != sprites_.end()) return it->second;
-  bool fallback = false;
-  Image img = ProceduralSprites::make(name, &fallback);
-  if (fallback) logLine("render", "no sprite named \"" + name + "\"; drawing a magenta checker");
-  return sprites_[name] = upload(img, false);
+  return sprites_[name] = upload(AssetRegistry::shared().sprite(name), false);
 }
 
 }  // namespace kart

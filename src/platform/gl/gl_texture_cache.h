@@ -1,5 +1,6 @@
 #pragma once
-// GL textures of the procedural pictures, made on first use by name and kept for the session.
+// GL textures of the registered pictures (asset_registry.h), made on first use by name and kept
+// for the session.
 #include <string>
 #include <unordered_map>
 

@@ -15,7 +15,7 @@ namespace kart {
 
 struct Material {
   std::string name;
-  std::string mainTexture;  // a procedural texture by name; empty = plain colour
+  std::string mainTexture;  // a registered texture by name (procedural/asset_registry.h); empty = plain colour
   Color color{1, 1, 1, 1};
   std::map<std::string, Color> colors;  // named colour properties ("_EmissionColor", ...)
   void setColor(const std::string& property, Color c) { colors[property] = c; }
@@ -144,7 +144,7 @@ class Terrain : public Component {
 
 // Sky, fog and ambient light of the current scene.
 struct Environment {
-  std::string skybox = "sky0";
+  std::string skybox;  // a registered sky by name (procedural/asset_registry.h); empty: none
   bool fog = true;
   Color fogColor{0.7f, 0.8f, 0.9f, 1};
   float fogDensity = 0.004f;
