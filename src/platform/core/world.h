@@ -134,6 +134,21 @@ class World {
     return it == services_.end() ? nullptr : static_cast<T*>(it->second);
   }
 
+  // Per-world state an engine library keeps for its components (the render registry), made on
+  // first use and kept until the world goes, after its objects.
+  template <class T>
+  T& attachment() {
+    std::shared_ptr<void>& slot = attachments_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+  // The attachment if one was made, else nullptr.
+  template <class T>
+  T* findAttachment() const {
+    auto it = attachments_.find(std::type_index(typeid(T)));
+    return it == attachments_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
   // --- Event delivery, called by backends
   void deliverTriggerEnter(SceneObject& receiver, Collider& other);
   void deliverTriggerExit(SceneObject& receiver, Collider& other);
@@ -221,6 +236,8 @@ class World {
   const SceneRegistry* registry_ = nullptr;
   std::vector<FrameHooks*> hooks_;
   std::unordered_map<std::type_index, void*> services_;
+  // Declared before the objects, so that it outlives them should any be left at destruction.
+  std::unordered_map<std::type_index, std::shared_ptr<void>> attachments_;
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> components_;  // every live component, creation order
