@@ -95,7 +95,8 @@ void main() {
 
 // Everything unlit is blended over the scene without writing depth (shadows, marks, markers,
 // particles): a clear texel changes nothing, so nothing is discarded; a shader that may discard
-// cost the software rasteriser more per pixel (measured: about 0.7 ms of the race's frame).
+// costs a software rasteriser more per pixel, the more the larger the window (the race's frame
+// in bench/race/rendered_race.sh shows it).
 const char* kUnlitFragment = R"(
 in vec2 vUv;
 in vec4 vColor;

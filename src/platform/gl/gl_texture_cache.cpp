@@ -21,7 +21,7 @@ GLuint GlTextureCache::upload(const Image& image, bool repeat, bool mipmaps) {
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   // The chain is made here rather than by glGenerateMipmap: a software rasteriser compiles a blit
   // program for that on first use, a cost the first drawn frame paid, while a box filter over our
-  // small textures takes well under a millisecond.
+  // small textures costs little next to it.
   if (mipmaps) {
     Image level = image;
     for (GLint n = 1; level.width > 1 || level.height > 1; ++n) {
