@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "art/game_art.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   o.width = width;
   o.height = height;
   o.vsync = false;
+  registerGameArt();
   std::unique_ptr<WindowPresentation> window = WindowPresentation::open(world, o);
   if (!window) {
     std::fprintf(stderr, "no GL context\n");

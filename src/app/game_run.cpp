@@ -13,6 +13,7 @@
 #include "app/text_script.h"
 #include "app/settings.h"
 #include "app/store_notice.h"
+#include "art/game_art.h"
 #include "platform/ads/house_ads.h"
 #include "platform/ads/scripted_ads.h"
 #include "platform/audio/null_audio.h"
@@ -101,6 +102,7 @@ int runGame(const Options& o) {
   // Never null: a store that cannot be written keeps what it could read, and says so.
   std::unique_ptr<Store> store = SqliteStore::open(settings.storePath);
 
+  registerGameArt();
   SceneRegistry registry;
   registerGameScenes(registry);
   World world;

@@ -1,7 +1,5 @@
 #include "race/race_state.h"
 
-#include <cstdlib>
-
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -19,9 +17,11 @@ void RaceState::onDestroy() {
 
 RaceState& RaceState::of(const Component& c) {
   RaceState* state = c.world().service<RaceState>();
+  KART_ASSERT(state != nullptr, "no race state in this world: the scene must put one on its root before the race");
   if (!state) {
-    logLine(c.name(), "no race state in this world: the scene must put one on its root before the race");
-    std::abort();
+    // A release build carries on with a state that belongs to no world and drives nothing.
+    static RaceState detached;
+    return detached;
   }
   return *state;
 }

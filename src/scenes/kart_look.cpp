@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/procedural/kart_paint.h"
+#include "art/kart_paint.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/primitives.h"
 #include "platform/render/render_components.h"

@@ -56,7 +56,9 @@ void buildBarriers(SceneObject& root) {
 void buildLandscape(SceneBuild& build) {
   daylight::addSun(build.root("Sun"));
   // Fog thin enough that the mountains at the landscape's rim show through it as blue ridges.
-  build.root("SceneLook").addComponent<SceneLook>().environment.fogDensity = 0.0025f;
+  Environment& env = build.root("SceneLook").addComponent<SceneLook>().environment;
+  env.skybox = "sky0";
+  env.fogDensity = 0.0025f;
 
   const race_assets::Landscape& land = race_assets::landscape();
   SceneObject& terrain = build.root("Terrain");

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "art/game_art.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/window/window_presentation.h"
@@ -89,6 +90,7 @@ class RaceScreenshot : public ::testing::Test {
     o.screenshotPath = path;
     o.screenshotFrame = frame;
     WindowFailure failure = WindowFailure::None;
+    registerGameArt();
     auto window = WindowPresentation::open(world, o, &failure);
     if (!window) {
       if (failure == WindowFailure::NoVideo || failure == WindowFailure::NoContext) GTEST_SKIP() << "no off-screen GL here";

@@ -85,7 +85,7 @@ TEST_F(StartCameraLevelTest, SetUpAppliesTheSavedChoicesOnTheFirstFrame) {
     rig.mesh->getComponent<MeshRenderer>()->material.mainTexture = "kart0";
     rig.plate->getComponent<TextMesh>()->text = "KART";
     rig.plate->getComponent<MeshRenderer>()->material.color = {1, 1, 1, 1};
-    look->environment = Environment{};
+    look->environment = Environment{.skybox = "sky0"};  // as the race scene builds it
     for (Light* l : lights) l->intensity = 1;
     store.deleteAll();
     store.setInt(saved::Sky, c.sky);

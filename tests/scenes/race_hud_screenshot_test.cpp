@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "art/game_art.h"
 #include "gl_library_pin.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
@@ -89,6 +90,7 @@ class RaceHudScreenshot : public ::testing::TestWithParam<Vec2> {
     o.screenshotPath = path_;
     o.screenshotFrame = 6;
     WindowFailure failure = WindowFailure::None;
+    registerGameArt();
     auto window = WindowPresentation::open(world_, o, &failure);
     if (!window) {
       skip_ = failure == WindowFailure::NoVideo || failure == WindowFailure::NoContext;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "art/game_art.h"
 #include "level/shell.h"
 #include "gl_library_pin.h"
 #include "screenshot_shot.h"
@@ -62,6 +63,7 @@ class RaceScreenshot : public ::testing::Test {
     o.screenshotPath = path_;
     o.screenshotFrame = shotFrame;
     WindowFailure failure = WindowFailure::None;
+    registerGameArt();
     window_ = WindowPresentation::open(world, o, &failure);
     if (!window_ && (failure == WindowFailure::NoVideo || failure == WindowFailure::NoContext)) return false;
     EXPECT_TRUE(window_);

@@ -1,3 +1,4 @@
+#include "art/game_art.h"
 #include "screenshot_shot.h"
 
 #include "gl_library_pin.h"
@@ -48,6 +49,7 @@ Shot shoot(const std::string& name, std::function<void(Store&)> before, std::fun
   o.screenshotPath = path;
   o.screenshotFrame = frames;
   WindowFailure failure = WindowFailure::None;
+  registerGameArt();
   auto window = WindowPresentation::open(world, o, &failure);
   if (!window) {
     shot.skipped = true;

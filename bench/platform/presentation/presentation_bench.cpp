@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 
+#include "art/game_art.h"
 #include "demo_scene.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -68,6 +69,7 @@ struct Session {
     world.flushSceneLoad();
     WindowOptions o;
     o.vsync = false;
+    registerGameArt();
     window = WindowPresentation::open(world, o);
   }
   void frame() {

@@ -10,7 +10,7 @@ namespace kart {
 class AudioSource : public Component {
  public:
   AudioSource() { takesPointer_ = false; }
-  std::string clip;  // a procedural clip by name ("engine1", "coin", ...)
+  std::string clip;  // a clip registered by name (procedural/asset_registry.h)
   float volume = 1;
   float pitch = 1;
   bool loop = false;

@@ -4,13 +4,13 @@
 #include <unordered_map>
 
 #include "platform/audio/audio_source.h"
-#include "platform/procedural/clip_synth.h"
+#include "platform/procedural/asset_registry.h"
 
 namespace kart {
 
 double NullAudio::clipSeconds(const std::string& clip) {
   auto it = lengths_.find(clip);
-  if (it == lengths_.end()) it = lengths_.emplace(clip, ClipSynth::seconds(clip)).first;
+  if (it == lengths_.end()) it = lengths_.emplace(clip, AssetRegistry::shared().clipSeconds(clip)).first;
   return it->second;
 }
 

@@ -16,7 +16,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/procedural/clip_synth.h"
+#include "platform/procedural/asset_registry.h"
 
 namespace kart {
 
@@ -50,7 +50,7 @@ struct OpenAlAudio::Impl {
   ALuint buffer(const std::string& clip) {
     auto it = buffers.find(clip);
     if (it != buffers.end()) return it->second;
-    return upload(ClipSynth::make(clip));
+    return upload(AssetRegistry::shared().clip(clip));
   }
 
   ALuint upload(const Clip& c) {
@@ -110,7 +110,8 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::open() {
   // Every clip is made up front, so that the first coin does not stall a frame.
   a->impl_->pending = std::async(std::launch::async, [] {
     std::vector<Clip> clips;
-    for (const auto& name : ClipSynth::names()) clips.push_back(ClipSynth::make(name));
+    const AssetRegistry& registry = AssetRegistry::shared();
+    for (const auto& name : registry.clipNames()) clips.push_back(registry.clip(name));
     return clips;
   });
   return a;

@@ -5,10 +5,14 @@
 //  - Bad data (a saved value out of range, an object a scene lacks, a failed request or file):
 //    log it with logLine, naming the component or service, and return a safe value, so that the
 //    game keeps running. The player sees a popup where it matters.
-//  - Programmer errors (a broken invariant, a call the contract forbids): KART_ASSERT(cond, msg).
+//  - Programmer errors (a broken invariant, a call the contract forbids, a name nobody
+//    registered): KART_ASSERT(cond, msg), the one assert of the engine and the game.
 //    A failed assert logs the condition, the message and where it is, then aborts in debug builds
 //    and in test runs (KART_TEST set in the environment), so that the fault is found at its
-//    cause; a release build of the game logs and carries on.
+//    cause. A release build of the game logs and carries on, so the code after an assert takes a
+//    safe course of its own: it ignores the call, or hands back a stand-in (a magenta picture,
+//    a race state of no world). Only where there is nothing to hand back does it stop as well
+//    (World::store() without a store).
 #define KART_ASSERT(cond, msg)                                                   \
   do {                                                                           \
     if (!(cond)) ::kart::assertFailed(#cond, (msg), __FILE__, __LINE__);         \

@@ -27,6 +27,9 @@ World::~World() {
 }
 
 void World::clear() {
+  KART_ASSERT(locked_ == 0, "World::clear() from inside a component callback");
+  if (locked_ != 0) return;  // a release build leaves the tree alone rather than free the caller
+  CallbackLock lock(*this);
   // Components see onDisable/onDestroy as on a scene unload.
   std::vector<Ref<SceneObject>> all;
   for (auto& r : roots_) all.emplace_back(r.get());
@@ -41,8 +44,8 @@ void World::removeHooks(FrameHooks* hooks) { std::erase(hooks_, hooks); }
 
 Store& World::store() const {
   if (!store_) {
-    logLine("world", "no saved-data store configured");
-    std::abort();
+    KART_ASSERT(false, "no saved-data store configured");
+    std::abort();  // there is no store to hand back: here a release build stops too
   }
   return *store_;
 }
@@ -50,6 +53,9 @@ Store& World::store() const {
 // ---------------------------------------------------------------- frame loop
 
 void World::runFrame(double unscaledSeconds) {
+  KART_ASSERT(locked_ == 0, "World::runFrame() from inside a component callback");
+  if (locked_ != 0) return;
+  CallbackLock lock(*this);
   if (unscaledSeconds < 0) unscaledSeconds = 0;
   ++time_.frame;
   std::int64_t unscaled = secondsToMicros(unscaledSeconds);
@@ -244,6 +250,7 @@ void World::componentDeactivated(Component& c) {
 }
 
 SceneObject& World::add(std::unique_ptr<SceneObject> root) {
+  CallbackLock lock(*this);
   SceneObject& r = *root;
   r.parent_ = nullptr;
   roots_.push_back(std::move(root));
@@ -369,6 +376,7 @@ void World::endOfFrame() {
 template <class Fn>
 void World::deliver(SceneObject& receiver, Fn&& fn, bool toDisabled) {
   if (receiver.removed_ || !receiver.activeInHierarchy_ || receiver.world_ != this) return;
+  CallbackLock lock(*this);
   Ref<SceneObject> alive(&receiver);
   for (std::size_t i = 0; i < receiver.components_.size(); ++i) {
     if (!alive) return;
@@ -399,6 +407,7 @@ void World::deliverDrag(SceneObject& t, const PointerEvent& e) {
 
 void World::setApplicationFocus(bool focused) {
   if (focused_ == focused) return;
+  CallbackLock lock(*this);
   focused_ = focused;
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
@@ -450,6 +459,9 @@ std::shared_ptr<const SceneLoad> World::loadSceneAsync(const std::string& name) 
 }
 
 void World::flushSceneLoad() {
+  KART_ASSERT(locked_ == 0, "World::flushSceneLoad() from inside a component callback");
+  if (locked_ != 0) return;  // a release build leaves the load for the end of the frame
+  CallbackLock lock(*this);
   while (load_) advanceLoad();
 }
 

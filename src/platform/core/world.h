@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
@@ -73,6 +74,7 @@ class World {
   ~World();
 
   // --- Frame loop
+  // One frame, in the order above; never from a callback (asserted).
   void runFrame(double unscaledSeconds);
   const Time& time() const { return time_; }
   void setTimeScale(double scale) { time_.timeScale = scale < 0 ? 0 : scale; }
@@ -97,7 +99,7 @@ class World {
   void keepAcrossLoads(SceneObject& root);
   std::size_t rootCount() const { return roots_.size(); }
   // Removes every object now, survivors included, with their callbacks; for shutting down
-  // while the services the components use still exist. Never from a callback.
+  // while the services the components use still exist. Never from a callback (asserted).
   void clear();
   SceneObject& root(std::size_t i) const { return *roots_.at(i); }
 
@@ -111,7 +113,7 @@ class World {
   std::shared_ptr<const SceneLoad> loadSceneAsync(const std::string& name);
   int activeSceneIndex() const { return activeScene_; }
   const std::string& activeSceneName() const { return activeSceneName_; }
-  // Carries out a pending load now; for start-up and tests, never from a callback.
+  // Carries out a pending load now; for start-up and tests, never from a callback (asserted).
   void flushSceneLoad();
 
   // --- Services
@@ -121,13 +123,30 @@ class World {
   const InputState& input() const { return input_; }
   void setDevice(Device* device) { device_ = device ? device : &nullDevice_; }
   Device& device() const { return *device_; }
-  // Type-keyed lookup of backends (physics world, renderer, audio, web, ads).
+  // Type-keyed lookup of backends (physics world, renderer, audio, web, ads). The caller names
+  // the interface it registers under, setService<WebClient>(&scripted): a deduced type would
+  // key a scripted client under its own class, where service<WebClient>() never finds it.
   template <class T>
-  void setService(T* service) { services_[std::type_index(typeid(T))] = service; }
+  void setService(std::type_identity_t<T>* service) { services_[std::type_index(typeid(T))] = service; }
   template <class T>
   T* service() const {
     auto it = services_.find(std::type_index(typeid(T)));
     return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // Per-world state an engine library keeps for its components (the render registry), made on
+  // first use and kept until the world goes, after its objects.
+  template <class T>
+  T& attachment() {
+    std::shared_ptr<void>& slot = attachments_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+  // The attachment if one was made, else nullptr.
+  template <class T>
+  T* findAttachment() const {
+    auto it = attachments_.find(std::type_index(typeid(T)));
+    return it == attachments_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
 
   // --- Event delivery, called by backends
@@ -197,6 +216,18 @@ class World {
   template <class Fn>
   void deliver(SceneObject& receiver, Fn&& fn, bool toDisabled);
 
+  // Held while the world calls components (the frame, a tree coming in or going, an event): the
+  // calls that must never come from a callback assert that it is not held, as a physics engine
+  // asserts that its world is not locked during a step.
+  struct CallbackLock {
+    explicit CallbackLock(World& w) : world(w) { ++world.locked_; }
+    ~CallbackLock() { --world.locked_; }
+    CallbackLock(const CallbackLock&) = delete;
+    CallbackLock& operator=(const CallbackLock&) = delete;
+    World& world;
+  };
+  int locked_ = 0;
+
   Time time_;
   InputState input_;
   Device nullDevice_;
@@ -205,6 +236,8 @@ class World {
   const SceneRegistry* registry_ = nullptr;
   std::vector<FrameHooks*> hooks_;
   std::unordered_map<std::type_index, void*> services_;
+  // Declared before the objects, so that it outlives them should any be left at destruction.
+  std::unordered_map<std::type_index, std::shared_ptr<void>> attachments_;
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> components_;  // every live component, creation order

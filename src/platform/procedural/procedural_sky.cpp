@@ -4,27 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-namespace kart {
+#include "platform/procedural/paint.h"
 
-SkyLook ProceduralSky::look(const std::string& name) {
-  SkyLook s;
-  if (name == "sky1") {
-    s.zenith = {0.16f, 0.18f, 0.42f};
-    s.horizon = {0.98f, 0.58f, 0.32f};
-    s.ground = {0.35f, 0.25f, 0.25f};
-    s.cloud = {0.95f, 0.62f, 0.55f};
-    s.sun = {1.0f, 0.7f, 0.4f};
-    s.cloudCover = 0.45f;
-  } else {
-    s.zenith = {0.22f, 0.45f, 0.85f};
-    s.horizon = {0.72f, 0.85f, 0.97f};
-    s.ground = {0.5f, 0.55f, 0.58f};
-    s.cloud = {1.0f, 1.0f, 1.0f};
-    s.sun = {1.0f, 0.95f, 0.85f};
-    s.cloudCover = 0.4f;
-  }
-  return s;
-}
+namespace kart {
 
 Vec3 ProceduralSky::colourAt(const SkyLook& s, float elevation) {
   if (elevation < 0) return glm::mix(s.horizon, s.ground, std::min(1.0f, -elevation * 6));
@@ -58,27 +40,23 @@ void ProceduralSky::addSunAndHaze(Image& sky, const SkyLook& look, bool sun, Vec
 }
 
 Image ProceduralSky::image(const SkyLook& s, int width, int height) {
-  Image img(width, height);
   constexpr float kPi = std::numbers::pi_v<float>;
-  for (int y = 0; y < height; ++y) {
+  return paintImage(width, height, [&](int x, int y) {
     float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
     float elevation = std::sin((v - 0.5f) * kPi);  // -1 down .. 1 up
-    for (int x = 0; x < width; ++x) {
-      float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
-      Vec3 c = colourAt(s, elevation);
-      if (elevation > 0.02f) {
-        // Clouds on a flat layer overhead: nearer the horizon they crowd together and thin out.
-        float dist = 1.0f / (elevation + 0.15f);
-        float n = fractalNoise(u * 16, dist * 2.0f, 16, 4, 7);
-        float cover = std::clamp((n - (1 - s.cloudCover)) * 3.0f, 0.0f, 1.0f);
-        cover *= std::clamp((elevation - 0.02f) * 8, 0.0f, 1.0f) * (1 - elevation * 0.5f);
-        Vec3 cloud = s.cloud * (0.85f + 0.15f * n);
-        c = glm::mix(c, cloud, cover);
-      }
-      img.set(x, y, c.x, c.y, c.z);
+    float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
+    Vec3 c = colourAt(s, elevation);
+    if (elevation > 0.02f) {
+      // Clouds on a flat layer overhead: nearer the horizon they crowd together and thin out.
+      float dist = 1.0f / (elevation + 0.15f);
+      float n = fractalNoise(u * 16, dist * 2.0f, 16, 4, 7);
+      float cover = std::clamp((n - (1 - s.cloudCover)) * 3.0f, 0.0f, 1.0f);
+      cover *= std::clamp((elevation - 0.02f) * 8, 0.0f, 1.0f) * (1 - elevation * 0.5f);
+      Vec3 cloud = s.cloud * (0.85f + 0.15f * n);
+      c = glm::mix(c, cloud, cover);
     }
-  }
-  return img;
+    return Color{c.x, c.y, c.z, 1};
+  });
 }
 
 }  // namespace kart

@@ -1,9 +1,8 @@
 #pragma once
-// The two skies: "sky0" a clear day with fair-weather clouds, "sky1" a warm evening. Any other
-// name gets the day sky. The picture wraps around the horizon: u is the compass direction, v
-// runs from straight down (0) to straight up (1).
-#include <string>
-
+// A sky painted from its look: a gradient from the ground colour through the horizon to the
+// zenith, clouds on a flat layer overhead, the sun and the haze. The game names its looks in the
+// asset registry. The picture wraps around the horizon: u is the compass direction, v runs from
+// straight down (0) to straight up (1).
 #include "platform/core/math.h"
 #include "platform/render/image.h"
 
@@ -20,7 +19,6 @@ struct SkyLook {
 
 class ProceduralSky {
  public:
-  static SkyLook look(const std::string& name);
   static Image image(const SkyLook& look, int width = 512, int height = 256);
   // Paints the sun (towards `sunDirection`, if `sun`) and the haze of fog near the horizon
   // (`haze` 0..1 of `fogColour`) over a picture made by image().

@@ -15,7 +15,7 @@ namespace kart {
 
 struct Material {
   std::string name;
-  std::string mainTexture;  // a procedural texture by name; empty = plain colour
+  std::string mainTexture;  // a registered texture by name (procedural/asset_registry.h); empty = plain colour
   Color color{1, 1, 1, 1};
   std::map<std::string, Color> colors;  // named colour properties ("_EmissionColor", ...)
   void setColor(const std::string& property, Color c) { colors[property] = c; }
@@ -25,9 +25,27 @@ struct Material {
   }
 };
 
-// Draws a mesh with a material; switched off through Component::setEnabled.
-class MeshRenderer : public Component {
+struct RenderList;
+
+// Base of every component the renderer draws. While active and enabled, it is in its world's
+// render registry (render_list.h), so that drawing finds it without searching the tree; a new
+// kind says in addTo() what it puts into a frame's lists.
+class RenderComponent : public Component {
  public:
+  void onEnable() override;
+  void onDisable() override;
+  // Adds this component to the frame's lists if it has something to draw.
+  virtual void addTo(RenderList& list) = 0;
+
+ private:
+  friend class RenderRegistry;
+  std::size_t renderSlot_ = static_cast<std::size_t>(-1);
+};
+
+// Draws a mesh with a material; switched off through Component::setEnabled.
+class MeshRenderer : public RenderComponent {
+ public:
+  void addTo(RenderList& list) override;
   MeshPtr mesh;
   Material material;
   // Degrees per second the drawn mesh turns about the world's vertical through the object (a
@@ -37,8 +55,9 @@ class MeshRenderer : public Component {
 
 // One mesh drawn at many places in one go (trees, tyre stacks, clouds): the places are plain
 // data, so the scene holds one object for a whole forest and a headless run pays nothing for it.
-class MeshInstances : public Component {
+class MeshInstances : public RenderComponent {
  public:
+  void addTo(RenderList& list) override;
   MeshPtr mesh;
   Material material;
   std::vector<Mat4> places;  // each instance's transform in the object's space
@@ -50,8 +69,9 @@ class MeshInstances : public Component {
 // A soft dark oval on the ground under a thing, so that it stands on the ground instead of
 // floating above it. Drawn flat at the object's position (turned with its heading), so the
 // object is placed where the ground is.
-class BlobShadow : public Component {
+class BlobShadow : public RenderComponent {
  public:
+  void addTo(RenderList& list) override;
   Vec2 size{1.0f, 1.0f};  // across (x) and along (z), units
   float opacity = 0.55f;
 };
@@ -59,8 +79,9 @@ class BlobShadow : public Component {
 // Dark streaks lying on the ground (tyre marks): quads given by their corners in world space,
 // each fading out over `fadeSeconds` after it was laid. The owner keeps `marks` bounded, reusing
 // entries as a ring; the renderer draws all of them at once with one texture, without lighting.
-class GroundMarks : public Component {
+class GroundMarks : public RenderComponent {
  public:
+  void addTo(RenderList& list) override;
   struct Mark {
     std::array<Vec3, 4> corners{};  // in order around the quad
     double laidAt = 0;              // seconds on the clock of `now`
@@ -81,8 +102,9 @@ class GroundMarks : public Component {
 };
 
 // A picture standing in the world, facing its forward axis; size in units.
-class SpriteRenderer : public Component {
+class SpriteRenderer : public RenderComponent {
  public:
+  void addTo(RenderList& list) override;
   Sprite sprite;
   Color color{1, 1, 1, 1};
   Vec2 size{1.0f, 1.0f};
@@ -92,15 +114,17 @@ class SpriteRenderer : public Component {
 };
 
 // Text in the world (the licence plate); height of a line in units.
-class TextMesh : public Component {
+class TextMesh : public RenderComponent {
  public:
+  void addTo(RenderList& list) override;
   std::string text;
   Color color{1, 1, 1, 1};
   float lineHeight = 0.2f;
 };
 
-class Camera : public Component {
+class Camera : public RenderComponent {
  public:
+  void addTo(RenderList& list) override;
   float fieldOfView = 60;  // vertical, degrees
   float nearClip = 0.3f;
   float farClip = 1000;
@@ -112,15 +136,17 @@ class Camera : public Component {
   Vec3 drawOffset{0.0f};
 };
 
-class Light : public Component {
+class Light : public RenderComponent {
  public:
+  void addTo(RenderList& list) override;
   float intensity = 1;
   Color color{1, 0.96f, 0.9f, 1};  // a directional light along the object's forward
 };
 
 // A one-shot effect: each play() starts a new burst of the named kind.
-class ParticleSystem : public Component {
+class ParticleSystem : public RenderComponent {
  public:
+  void addTo(RenderList& list) override;
   ParticleSystem() { takesPointer_ = false; }
   std::string effect = "confetti";  // "confetti", "sparkle", "explosion"
   Color color{1, 1, 1, 1};
@@ -135,8 +161,9 @@ class ParticleSystem : public Component {
 };
 
 // A height-field terrain; the renderer draws it at a level of detail set by pixelError.
-class Terrain : public Component {
+class Terrain : public RenderComponent {
  public:
+  void addTo(RenderList& list) override;
   TerrainDataPtr data;
   Material material;
   float heightmapPixelError = 5;  // larger = coarser mesh, cheaper to draw
@@ -144,7 +171,7 @@ class Terrain : public Component {
 
 // Sky, fog and ambient light of the current scene.
 struct Environment {
-  std::string skybox = "sky0";
+  std::string skybox;  // a registered sky by name (procedural/asset_registry.h); empty: none
   bool fog = true;
   Color fogColor{0.7f, 0.8f, 0.9f, 1};
   float fogDensity = 0.004f;
@@ -153,8 +180,9 @@ struct Environment {
 };
 
 // Holds the scene's Environment; one per scene, on any object.
-class SceneLook : public Component {
+class SceneLook : public RenderComponent {
  public:
+  void addTo(RenderList& list) override;
   Environment environment;
 };
 

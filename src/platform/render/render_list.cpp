@@ -1,67 +1,90 @@
 #include "platform/render/render_list.h"
 
+#include <algorithm>
+
 #include "platform/core/world.h"
 
 namespace kart {
 
 namespace {
 
-// The enabled camera with the highest depth renders; of equal depths the first found.
+// The enabled camera with the highest depth renders; of equal depths the one enabled first.
 bool rendersOver(const Camera* current, const Camera& candidate) {
   return !current || candidate.depth > current->depth;
 }
 
-void visitCameras(const SceneObject& o, const Camera*& camera) {
-  if (!o.activeInHierarchy() || o.isRemoved()) return;
-  for (const auto& owned : o.components())
-    if (auto* cam = dynamic_cast<const Camera*>(owned.get()); cam && cam->enabled() && rendersOver(camera, *cam))
-      camera = cam;
-  for (std::size_t i = 0; i < o.childCount(); ++i) visitCameras(o.child(i), camera);
-}
-
-void visit(SceneObject& o, RenderList& list) {
-  if (!o.activeInHierarchy() || o.isRemoved()) return;
-  for (const auto& owned : o.components()) {
-    Component* c = owned.get();
-    if (!c->enabled()) continue;
-    if (auto* m = dynamic_cast<MeshRenderer*>(c)) {
-      if (m->mesh) list.meshes.push_back(m);
-    } else if (auto* mi = dynamic_cast<MeshInstances*>(c)) {
-      if (mi->mesh && !mi->places.empty()) list.instanced.push_back(mi);
-    } else if (auto* shadow = dynamic_cast<BlobShadow*>(c)) {
-      list.shadows.push_back(shadow);
-    } else if (auto* gm = dynamic_cast<GroundMarks*>(c)) {
-      if (!gm->marks.empty()) list.groundMarks.push_back(gm);
-    } else if (auto* cam = dynamic_cast<Camera*>(c)) {
-      if (rendersOver(list.camera, *cam)) list.camera = cam;
-    } else if (auto* l = dynamic_cast<Light*>(c)) {
-      if (!list.light || l->intensity > list.light->intensity) list.light = l;
-    } else if (auto* t = dynamic_cast<Terrain*>(c)) {
-      if (t->data) list.terrains.push_back(t);
-    } else if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
-      list.sprites.push_back(s);
-    } else if (auto* tm = dynamic_cast<TextMesh*>(c)) {
-      list.texts.push_back(tm);
-    } else if (auto* p = dynamic_cast<ParticleSystem*>(c)) {
-      list.particles.push_back(p);
-    } else if (auto* look = dynamic_cast<SceneLook*>(c)) {
-      if (!list.environment) list.environment = &look->environment;
-    }
-  }
-  for (std::size_t i = 0; i < o.childCount(); ++i) visit(o.child(i), list);
-}
-
 }  // namespace
+
+void RenderComponent::onEnable() { world().attachment<RenderRegistry>().add(*this); }
+
+void RenderComponent::onDisable() { world().attachment<RenderRegistry>().remove(*this); }
+
+void RenderRegistry::add(RenderComponent& c) {
+  if (c.renderSlot_ < all_.size() && all_[c.renderSlot_] == &c) return;
+  c.renderSlot_ = all_.size();
+  all_.push_back(&c);
+}
+
+void RenderRegistry::remove(RenderComponent& c) {
+  if (c.renderSlot_ >= all_.size() || all_[c.renderSlot_] != &c) return;
+  all_[c.renderSlot_] = nullptr;
+  c.renderSlot_ = static_cast<std::size_t>(-1);
+  ++holes_;
+}
+
+void RenderRegistry::compact() {
+  if (holes_ == 0) return;
+  std::erase(all_, nullptr);
+  for (std::size_t i = 0; i < all_.size(); ++i) all_[i]->renderSlot_ = i;
+  holes_ = 0;
+}
+
+void MeshRenderer::addTo(RenderList& list) {
+  if (mesh) list.meshes.push_back(this);
+}
+
+void MeshInstances::addTo(RenderList& list) {
+  if (mesh && !places.empty()) list.instanced.push_back(this);
+}
+
+void BlobShadow::addTo(RenderList& list) { list.shadows.push_back(this); }
+
+void GroundMarks::addTo(RenderList& list) {
+  if (!marks.empty()) list.groundMarks.push_back(this);
+}
+
+void Camera::addTo(RenderList& list) {
+  if (rendersOver(list.camera, *this)) list.camera = this;
+}
+
+void Light::addTo(RenderList& list) {
+  if (!list.light || intensity > list.light->intensity) list.light = this;
+}
+
+void Terrain::addTo(RenderList& list) {
+  if (data) list.terrains.push_back(this);
+}
+
+void SpriteRenderer::addTo(RenderList& list) { list.sprites.push_back(this); }
+
+void TextMesh::addTo(RenderList& list) { list.texts.push_back(this); }
+
+void ParticleSystem::addTo(RenderList& list) { list.particles.push_back(this); }
+
+void SceneLook::addTo(RenderList& list) {
+  if (!list.environment) list.environment = &environment;
+}
 
 void RenderList::gather(const World& world) {
   *this = RenderList{};
-  for (std::size_t i = 0; i < world.rootCount(); ++i) visit(world.root(i), *this);
+  if (RenderRegistry* registry = world.findAttachment<RenderRegistry>())
+    registry->forEach([this](RenderComponent& c) { c.addTo(*this); });
 }
 
 const Camera* renderingCamera(const World& world) {
-  const Camera* camera = nullptr;
-  for (std::size_t i = 0; i < world.rootCount(); ++i) visitCameras(world.root(i), camera);
-  return camera;
+  RenderList list;
+  list.gather(world);
+  return list.camera;
 }
 
 }  // namespace kart

@@ -1,9 +1,9 @@
 #pragma once
 // Builds UI elements from definition structs with defaults, so that a panel's layout reads as data:
 //
-//   SceneObject& coins = ui::rect(canvas, {.name = "Coins", .anchor = {0, 1}, .position = {60, -40}});
-//   ui::image(coins, {.sprite = "coin", .raycastTarget = false});
-//   ui::text(ui::rect(coins, {.name = "CoinsText", .size = {120, 50}}), {.text = "0", .size = 40});
+//   SceneObject& score = ui::rect(canvas, {.name = "Score", .anchor = {0, 1}, .position = {60, -40}});
+//   ui::image(score, {.sprite = "check", .raycastTarget = false});
+//   ui::text(ui::rect(score, {.name = "ScoreText", .size = {120, 50}}), {.text = "0", .size = 40});
 //
 // Units are canvas units of the canvas's reference size (1280 x 720 unless the canvas says other).
 #include <functional>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_rect.h"

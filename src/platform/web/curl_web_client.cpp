@@ -47,7 +47,7 @@ struct CurlWebClient::Impl {
   std::vector<std::shared_ptr<WebRequestState>> stillborn;
 
   // curl and its TLS library start at the first request, not with the client: a race that never
-  // goes online does not carry their tables (about 2 MB).
+  // goes online does not carry their tables (their size depends on the TLS library).
   CURLM* handle() {
     if (!started) {
       started = true;

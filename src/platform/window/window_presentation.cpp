@@ -9,7 +9,7 @@
 #include "platform/audio/openal_audio.h"
 #include "platform/core/log.h"
 #include "platform/input/sdl_input.h"
-#include "platform/render/gl/gl_renderer.h"
+#include "platform/gl/gl_renderer.h"
 #include "platform/ui/ui_router.h"
 #include "platform/window/png_writer.h"
 #include "platform/window/sdl_device.h"

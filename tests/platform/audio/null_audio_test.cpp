@@ -4,25 +4,36 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/null_audio.h"
 #include "platform/core/world.h"
-#include "platform/procedural/clip_synth.h"
+#include "platform/procedural/asset_registry.h"
 
 namespace kart {
 namespace {
 
-TEST(NullAudio, OneShotsFinishAfterTheirLengthAndLoopsKeepGoing) {
+// Silent clips of the test's own, as long as a one-shot and a loop might be.
+class NullAudioTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (auto [name, seconds] : {std::pair{"blip", 0.35}, {"hum", 1.0}, {"tock", 0.1}})
+      AssetRegistry::shared().addClip(name, seconds, [n = std::string(name), seconds] {
+        return Clip{.name = n, .samples = std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 22050))};
+      });
+  }
+};
+
+TEST_F(NullAudioTest, OneShotsFinishAfterTheirLengthAndLoopsKeepGoing) {
   World world;
   SceneObject& o = world.createObject("Kart");
   AudioSource& coin = o.addComponent<AudioSource>();
-  coin.clip = "coin";
+  coin.clip = "blip";
   AudioSource& engine = o.addComponent<AudioSource>();
-  engine.clip = "engine1";
+  engine.clip = "hum";
   engine.loop = true;
   NullAudio audio;
   coin.play();
   engine.play();
   audio.update(world, 0);
   EXPECT_EQ(audio.starts, 2);
-  double length = ClipSynth::make("coin").seconds();
+  double length = AssetRegistry::shared().clip("blip").seconds();
   double t = 0;
   while (coin.isPlaying() && t < 5) {
     audio.update(world, 0.01);
@@ -38,18 +49,18 @@ TEST(NullAudio, OneShotsFinishAfterTheirLengthAndLoopsKeepGoing) {
   audio.update(world, 0.01);
   EXPECT_TRUE(engine.isPlaying());
   for (t = 0.01; engine.isPlaying() && t < 5; t += 0.01) audio.update(world, 0.01);
-  EXPECT_NEAR(t, ClipSynth::make("engine1").seconds(), 0.03);
+  EXPECT_NEAR(t, AssetRegistry::shared().clip("hum").seconds(), 0.03);
 }
 
 // The backend keeps the sources between frames: ones that come later, go, or sit on inactive
 // objects must still be followed exactly.
-TEST(NullAudio, FollowsSourcesThatComeGoAndSwitchOff) {
+TEST_F(NullAudioTest, FollowsSourcesThatComeGoAndSwitchOff) {
   World world;
   NullAudio audio;
   audio.update(world, 0);
   SceneObject& later = world.createObject("Later");
   AudioSource& coin = later.addComponent<AudioSource>();
-  coin.clip = "coin";
+  coin.clip = "blip";
   coin.play();
   audio.update(world, 0);
   EXPECT_EQ(audio.starts, 1) << "a source added after the first update";
@@ -64,7 +75,7 @@ TEST(NullAudio, FollowsSourcesThatComeGoAndSwitchOff) {
 
   SceneObject& child = later.createChild("Child");
   AudioSource& tick = child.addComponent<AudioSource>();
-  tick.clip = "tick";
+  tick.clip = "tock";
   world.destroy(later);
   tick.play();
   audio.update(world, 0);

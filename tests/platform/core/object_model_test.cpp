@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
 #include "platform/store/memory_store.h"
 #include "probe.h"
 
@@ -211,6 +215,80 @@ TEST(TransformTest, KeptWorldPoseFollowsWritesUpTheChainAndANewParent) {
   EXPECT_NEAR(m.transform().position().y, 0, 1e-6);
   host.adoptChild(std::move(moved));
   EXPECT_NEAR(m.transform().position().y, 7, 1e-6);
+}
+
+}  // namespace
+}  // namespace kart::test
+
+namespace kart::test {
+namespace {
+
+struct WebLike {
+  virtual ~WebLike() = default;
+};
+struct ScriptedWebLike : WebLike {};
+
+// The caller names the interface: a deduced type would key a stand-in under its own class.
+template <class S>
+concept DeducesItsServiceKey = requires(World& w, S* s) { w.setService(s); };
+static_assert(!DeducesItsServiceKey<ScriptedWebLike>, "setService must not deduce its key");
+static_assert(requires(World& w, ScriptedWebLike* s) { w.setService<WebLike>(s); });
+
+TEST(WorldServices, AServiceIsFoundUnderTheInterfaceItWasRegisteredAs) {
+  World world;
+  ScriptedWebLike scripted;
+  world.setService<WebLike>(&scripted);
+  EXPECT_EQ(world.service<WebLike>(), &scripted);
+  EXPECT_EQ(world.service<ScriptedWebLike>(), nullptr);
+  world.setService<WebLike>(nullptr);
+  EXPECT_EQ(world.service<WebLike>(), nullptr);
+}
+
+// Runs `call` from the callback the test picks.
+struct Caller : Component {
+  std::function<void()> onAwake, onUpdate;
+  void awake() override {
+    if (onAwake) onAwake();
+  }
+  void update() override {
+    if (onUpdate) onUpdate();
+  }
+};
+
+TEST(WorldRules, CallsThatMustNotComeFromACallbackAreCaughtThere) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("KART_TEST", "1", 1);
+  EXPECT_DEATH(
+      {
+        World world;
+        world.createObject("o").addComponent<Caller>().onUpdate = [&world] { world.clear(); };
+        world.runFrame(0.02);
+      },
+      "World::clear\\(\\) from inside a component callback");
+  EXPECT_DEATH(
+      {
+        World world;
+        auto o = std::make_unique<SceneObject>("o");
+        o->addComponent<Caller>().onAwake = [&world] { world.flushSceneLoad(); };
+        world.add(std::move(o));
+      },
+      "World::flushSceneLoad\\(\\) from inside a component callback");
+  EXPECT_DEATH(
+      {
+        World world;
+        world.createObject("o").addComponent<Caller>().onUpdate = [&world] { world.runFrame(0.02); };
+        world.runFrame(0.02);
+      },
+      "World::runFrame\\(\\) from inside a component callback");
+  EXPECT_DEATH(World().store(), "no saved-data store configured");
+
+  // Outside the callbacks the same calls are fine, also between frames after a callback ran.
+  World world;
+  world.createObject("o").addComponent<Caller>().onUpdate = [] {};
+  world.runFrame(0.02);
+  world.flushSceneLoad();
+  world.clear();
+  EXPECT_EQ(world.rootCount(), 0u);
 }
 
 }  // namespace

@@ -50,6 +50,38 @@ TEST(RenderList, GathersOnlyEnabledComponentsOfActiveObjects) {
   EXPECT_EQ(list.camera->depth, 0);
 }
 
+// A kind of render component the list was never told of: it is asked while it is drawable.
+struct NewKind : RenderComponent {
+  int asked = 0;
+  void addTo(RenderList&) override { ++asked; }
+};
+
+TEST(RenderList, AsksEveryRenderComponentThatIsEnabledAndNoOther) {
+  World world;
+  SceneObject& root = world.createObject("Root");
+  NewKind& a = root.createChild("A").addComponent<NewKind>();
+  NewKind& b = root.createChild("B").addComponent<NewKind>();
+  NewKind& c = root.createChild("C").addComponent<NewKind>();
+  RenderList list;
+  auto gather = [&] {
+    a.asked = b.asked = c.asked = 0;
+    list.gather(world);
+    return std::vector<int>{a.asked, b.asked, c.asked};
+  };
+  EXPECT_EQ(gather(), (std::vector<int>{1, 1, 1}));
+  a.setEnabled(false);
+  b.object().setActive(false);
+  EXPECT_EQ(gather(), (std::vector<int>{0, 0, 1}));
+  a.setEnabled(true);
+  b.object().setActive(true);
+  world.destroy(c.object());  // queued: gone from the list at once, from the world at frame end
+  EXPECT_EQ(gather(), (std::vector<int>{1, 1, 0}));
+  world.runFrame(0.02);
+  a.asked = b.asked = 0;
+  list.gather(world);  // the removed one's slot is dropped, and nothing dangles
+  EXPECT_EQ(a.asked + b.asked, 2);
+}
+
 TEST(CameraMath, ProjectsTheLeftHandedFrameWithoutMirroring) {
   // A camera at the origin looking along +z: +x is on the right of the picture, +y at the top.
   CameraView v = cameraView(Vec3(0), identityRotation(), 60, 0.3f, 100, 16.0f / 9.0f);

@@ -2,7 +2,8 @@
 // A scene that shows what the presentation layer draws: lit textured meshes, a terrain, the sky
 // and fog, ground marks, a world sprite, 3D text, a confetti burst, and a UI with fills, buttons, a slider, a
 // toggle, an input field and a line of text in each of the game's eight languages. Used by the
-// screenshot test and the presentation benchmark; the game never ships it.
+// screenshot test and the presentation benchmark; the game never ships it. It draws with the
+// game's own textures, sprites and sky: call registerGameArt() (art/game_art.h) first.
 #include <string>
 #include <vector>
 

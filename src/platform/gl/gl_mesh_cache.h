@@ -4,7 +4,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/render/gl/gl_api.h"
+#include "platform/gl/gl_api.h"
 #include "platform/render/mesh.h"
 
 namespace kart {

@@ -1,11 +1,13 @@
-#include "platform/procedural/procedural_textures.h"
+#include "art/game_art.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string>
 
-#include "platform/procedural/kart_paint.h"
+#include "art/kart_paint.h"
+#include "platform/procedural/paint.h"
 
 namespace kart {
 
@@ -21,14 +23,11 @@ Rgb scale(Rgb a, float s) { return {a.r * s, a.g * s, a.b * s}; }
 
 using Painter = std::function<Rgb(int x, int y)>;
 
-Image paint(const Painter& p, int size = kSize) {
-  Image img(size, size);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      Rgb c = p(x, y);
-      img.set(x, y, c.r, c.g, c.b);
-    }
-  return img;
+Image paint(const Painter& p) {
+  return paintImage(kSize, kSize, [&](int x, int y) {
+    Rgb c = p(x, y);
+    return Color{c.r, c.g, c.b, 1};
+  });
 }
 
 float fx(int v) { return static_cast<float>(v) / kSize; }
@@ -42,7 +41,6 @@ Rgb asphalt(int x, int y) {
 
 const std::map<std::string, Painter>& painters() {
   static const std::map<std::string, Painter> p = {
-      {"white", [](int, int) { return Rgb{1, 1, 1}; }},
       {"checker", [](int x, int y) { return ((x / 16 + y / 16) % 2) ? Rgb{0.95f, 0.95f, 0.95f} : Rgb{0.35f, 0.35f, 0.4f}; }},
       {"asphalt", asphalt},
       {"road",
@@ -124,37 +122,17 @@ const std::map<std::string, Painter>& painters() {
   return p;
 }
 
-// The kart's liveries and wheel sets ("kart0", "wheel2"): the variant's digit, or -1.
-int kartPaintVariant(const std::string& name, const char* prefix) {
-  const std::string p = prefix;
-  if (name.size() != p.size() + 1 || name.compare(0, p.size(), p) != 0) return -1;
-  const int v = name.back() - '0';
-  return v >= 0 && v < kart_paint::kVariants ? v : -1;
-}
-
 }  // namespace
 
-bool ProceduralTextures::known(const std::string& name) {
-  return painters().count(name) > 0 || kartPaintVariant(name, "kart") >= 0 || kartPaintVariant(name, "wheel") >= 0;
-}
-
-Image ProceduralTextures::fallbackImage() {
-  return paint([](int x, int y) { return ((x / 16 + y / 16) % 2) ? Rgb{1, 0, 1} : Rgb{0, 0, 0}; }, 64);
-}
-
-Image ProceduralTextures::make(const std::string& name, bool* fallback) {
-  if (int v = kartPaintVariant(name, "kart"); v >= 0) {
-    if (fallback) *fallback = false;
-    return kart_paint::livery(v);
+void registerTextures(AssetRegistry& registry) {
+  for (const auto& [name, painter] : painters()) {
+    const Painter* p = &painter;
+    registry.addTexture(name, [p] { return paint(*p); });
   }
-  if (int v = kartPaintVariant(name, "wheel"); v >= 0) {
-    if (fallback) *fallback = false;
-    return kart_paint::wheelSet(v);
+  for (int v = 0; v < kart_paint::kVariants; ++v) {
+    registry.addTexture("kart" + std::to_string(v), [v] { return kart_paint::livery(v); });
+    registry.addTexture("wheel" + std::to_string(v), [v] { return kart_paint::wheelSet(v); });
   }
-  auto it = painters().find(name);
-  if (fallback) *fallback = it == painters().end();
-  if (it == painters().end()) return fallbackImage();
-  return paint(it->second);
 }
 
 }  // namespace kart

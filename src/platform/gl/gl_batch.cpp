@@ -1,4 +1,4 @@
-#include "platform/render/gl/gl_batch.h"
+#include "platform/gl/gl_batch.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "platform/core/math.h"
-#include "platform/render/gl/gl_api.h"
+#include "platform/gl/gl_api.h"
 
 namespace kart {
 

@@ -1,4 +1,4 @@
-#include "platform/render/gl/gl_ui_renderer.h"
+#include "platform/gl/gl_ui_renderer.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/render/gl/gl_renderer.h"
+#include "platform/gl/gl_renderer.h"
 
 #include <array>
 #include <cstring>
@@ -6,12 +6,12 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/render/gl/gl_api.h"
-#include "platform/render/gl/gl_glyph_pages.h"
-#include "platform/render/gl/gl_mesh_cache.h"
-#include "platform/render/gl/gl_scene_renderer.h"
-#include "platform/render/gl/gl_texture_cache.h"
-#include "platform/render/gl/gl_ui_renderer.h"
+#include "platform/gl/gl_api.h"
+#include "platform/gl/gl_glyph_pages.h"
+#include "platform/gl/gl_mesh_cache.h"
+#include "platform/gl/gl_scene_renderer.h"
+#include "platform/gl/gl_texture_cache.h"
+#include "platform/gl/gl_ui_renderer.h"
 #include "platform/render/render_list.h"
 #include "platform/text/font_library.h"
 #include "platform/text/glyph_atlas.h"
@@ -49,10 +49,10 @@ struct GlRenderer::Impl {
   // A driver that does not throttle at the buffer swap (SDL's offscreen driver, some phones)
   // would let unfinished frames queue up without bound, with their memory; a frame waits for
   // the one drawn two frames before it. A software rasteriser keeps each queued frame's binned
-  // triangles in our own memory (some 13 MB in the race) and has no separate chip to keep busy,
-  // so there a frame waits for the one before it: the game's own work of a frame still runs
+  // triangles in our own memory (more the more the frame draws) and has no separate chip to keep
+  // busy, so there a frame waits for the one before it: the game's own work of a frame still runs
   // while the previous one is rasterised. The race's frame takes no longer; the menu's, whose
-  // many small draws no longer overlap the previous frame, about half a millisecond more.
+  // many small draws no longer overlap the previous frame, a little more (bench/menu/run.sh).
   std::array<GLsync, 2> inFlight{};
   std::size_t nextFence = 0;
   bool softwareRasteriser = false;

@@ -1,4 +1,4 @@
-#include "platform/procedural/clip_synth.h"
+#include "art/game_art.h"
 
 #include <algorithm>
 #include <cmath>
@@ -172,35 +172,10 @@ const std::map<std::string, Recipe>& recipes() {
   return r;
 }
 
-}  // namespace
-
-const std::vector<std::string>& ClipSynth::names() {
-  static const std::vector<std::string> n = [] {
-    std::vector<std::string> v;
-    for (const auto& [name, recipe] : recipes()) v.push_back(name);
-    return v;
-  }();
-  return n;
-}
-
-bool ClipSynth::known(const std::string& name) { return recipes().count(name) > 0; }
-
-double ClipSynth::seconds(const std::string& name) {
-  auto it = recipes().find(name);
-  if (it == recipes().end()) return 0;
-  // The sample count make() ends with, in the same arithmetic as Clip::seconds().
-  std::size_t samples = sampleCount(it->second.length);
-  if (it->second.loop > 0) samples = std::min(samples, sampleCount(it->second.loop));
-  return static_cast<double>(samples) / kRate;
-}
-
-Clip ClipSynth::make(const std::string& name) {
+Clip make(const std::string& name, const Recipe& recipe) {
   Clip c;
   c.name = name;
   c.sampleRate = kRate;
-  auto it = recipes().find(name);
-  if (it == recipes().end()) return c;
-  const Recipe& recipe = it->second;
   c.loops = recipe.loop > 0;
   Wave w = silence(recipe.length);
   recipe.fill(w);
@@ -221,6 +196,25 @@ Clip ClipSynth::make(const std::string& name) {
   c.samples.reserve(w.size());
   for (double v : w) c.samples.push_back(static_cast<std::int16_t>(std::lround(std::clamp(v * gain, -1.0, 1.0) * 32767)));
   return c;
+}
+
+// The sample count make() ends with, in the same arithmetic as Clip::seconds().
+double seconds(const Recipe& recipe) {
+  std::size_t samples = sampleCount(recipe.length);
+  if (recipe.loop > 0) samples = std::min(samples, sampleCount(recipe.loop));
+  return static_cast<double>(samples) / kRate;
+}
+
+}  // namespace
+
+void registerClips(AssetRegistry& registry) {
+  for (const auto& [name, recipe] : recipes()) {
+    const Recipe* r = &recipe;
+    registry.addClip(name, seconds(recipe), [name, r] { return make(name, *r); });
+  }
+  // The kart's finish sound has had no recipe: it stays silent, as it always was, until it
+  // gets one.
+  registry.addClip("finish", 0, [] { return Clip{.name = "finish"}; });
 }
 
 }  // namespace kart

@@ -1,4 +1,4 @@
-#include "platform/render/gl/gl_mesh_cache.h"
+#include "platform/gl/gl_mesh_cache.h"
 
 #include <algorithm>
 #include <vector>

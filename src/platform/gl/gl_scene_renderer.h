@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/render/camera_math.h"
-#include "platform/render/gl/gl_batch.h"
-#include "platform/render/gl/gl_glyph_pages.h"
-#include "platform/render/gl/gl_mesh_cache.h"
-#include "platform/render/gl/gl_shader.h"
-#include "platform/render/gl/gl_texture_cache.h"
+#include "platform/gl/gl_batch.h"
+#include "platform/gl/gl_glyph_pages.h"
+#include "platform/gl/gl_mesh_cache.h"
+#include "platform/gl/gl_shader.h"
+#include "platform/gl/gl_texture_cache.h"
 #include "platform/render/particle_sim.h"
 #include "platform/render/render_list.h"
 #include "platform/render/screen_clearance.h"

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/render/gl/gl_api.h"
+#include "platform/gl/gl_api.h"
 
 namespace kart {
 

@@ -1,9 +1,10 @@
 #pragma once
-// GL textures of the procedural pictures, made on first use by name and kept for the session.
+// GL textures of the registered pictures (asset_registry.h), made on first use by name and kept
+// for the session.
 #include <string>
 #include <unordered_map>
 
-#include "platform/render/gl/gl_api.h"
+#include "platform/gl/gl_api.h"
 #include "platform/render/image.h"
 
 namespace kart {

@@ -1,4 +1,4 @@
-#include "platform/procedural/procedural_sprites.h"
+#include "art/game_art.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,43 +10,16 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/procedural/paint.h"
+#include "platform/procedural/shape_sprites.h"
 
 namespace kart {
 
 namespace {
 
+using namespace shapes;
+
 constexpr float kPi = std::numbers::pi_v<float>;
-
-// Signed distances in the sprite's [-1, 1] square, y up; negative inside.
-float circle(Vec2 p, float r) { return glm::length(p) - r; }
-float box(Vec2 p, Vec2 half, float radius) {
-  Vec2 q = glm::abs(p) - half + Vec2(radius);
-  return glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-}
-float segment(Vec2 p, Vec2 a, Vec2 b, float width) {
-  Vec2 pa = p - a, ba = b - a;
-  float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
-  return glm::length(pa - ba * h) - width;
-}
-float triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
-  // Exact distance to a triangle (either winding).
-  Vec2 e0 = b - a, e1 = c - b, e2 = a - c, v0 = p - a, v1 = p - b, v2 = p - c;
-  Vec2 pq0 = v0 - e0 * std::clamp(glm::dot(v0, e0) / glm::dot(e0, e0), 0.0f, 1.0f);
-  Vec2 pq1 = v1 - e1 * std::clamp(glm::dot(v1, e1) / glm::dot(e1, e1), 0.0f, 1.0f);
-  Vec2 pq2 = v2 - e2 * std::clamp(glm::dot(v2, e2) / glm::dot(e2, e2), 0.0f, 1.0f);
-  float s = (e0.x * e2.y - e0.y * e2.x) > 0 ? 1.0f : -1.0f;
-  Vec2 d = glm::min(glm::min(Vec2(glm::dot(pq0, pq0), s * (v0.x * e0.y - v0.y * e0.x)),
-                             Vec2(glm::dot(pq1, pq1), s * (v1.x * e1.y - v1.y * e1.x))),
-                    Vec2(glm::dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
-  return -std::sqrt(d.x) * (d.y > 0 ? 1.0f : -1.0f);
-}
-
-// A shape: distance and brightness (1 = white) at a point.
-struct Sample {
-  float d;
-  float shade = 1;
-};
-using Shape = std::function<Sample(Vec2)>;
 
 float arrowShape(Vec2 p) {
   float head = triangle(p, Vec2(-0.8f, 0.1f), Vec2(0.8f, 0.1f), Vec2(0, 0.9f));
@@ -66,13 +39,10 @@ float starShape(Vec2 p, float outer, float inner) {
   return best;
 }
 
-const std::map<std::string, Shape>& shapes() {
+const std::map<std::string, Shape>& gameShapes() {
   static const std::map<std::string, Shape> s = {
-      {"white", [](Vec2 p) { return Sample{box(p, Vec2(1.0f), 0.0f) - 0.02f}; }},
       {"circle", [](Vec2 p) { return Sample{circle(p, 0.96f)}; }},
       {"ring", [](Vec2 p) { return Sample{std::abs(circle(p, 0.8f)) - 0.14f}; }},
-      {"knob", [](Vec2 p) { return Sample{circle(p, 0.92f), glm::length(p) < 0.75f ? 1.0f : 0.8f}; }},
-      {"soft", [](Vec2 p) { return Sample{glm::length(p) * 1.2f - 0.9f}; }},  // wide, soft edge
       {"pedal",
        [](Vec2 p) {
          float groove = std::fmod(p.y + 2.0f, 0.3f) < 0.08f && std::abs(p.x) < 0.45f ? 0.7f : 1.0f;
@@ -98,16 +68,10 @@ const std::map<std::string, Shape>& shapes() {
       {"arrow_down", [](Vec2 p) { return Sample{arrowShape(Vec2(p.x, -p.y))}; }},
       {"arrow_left", [](Vec2 p) { return Sample{arrowShape(Vec2(-p.y, -p.x))}; }},
       {"arrow_right", [](Vec2 p) { return Sample{arrowShape(Vec2(p.y, p.x))}; }},
-      {"bar", [](Vec2 p) { return Sample{box(p, Vec2(0.98f, 0.9f), 0.5f)}; }},
       {"panel",
        [](Vec2 p) {
          float outer = box(p, Vec2(0.98f), 0.2f);
          return Sample{outer, outer > -0.06f ? 1.0f : 0.82f};
-       }},
-      {"button",
-       [](Vec2 p) {
-         float d = box(p, Vec2(0.98f, 0.9f), 0.35f);
-         return Sample{d, p.y > 0.2f ? 1.0f : 0.88f};
        }},
       {"coin",
        [](Vec2 p) {
@@ -134,12 +98,6 @@ const std::map<std::string, Shape>& shapes() {
          float shackle = std::max(std::abs(circle(p - Vec2(0, 0.25f), 0.42f)) - 0.12f, -p.y + 0.1f);
          return Sample{std::min(body, shackle)};
        }},
-      {"check",
-       [](Vec2 p) {
-         return Sample{std::min(segment(p, Vec2(-0.7f, 0.0f), Vec2(-0.2f, -0.55f), 0.16f),
-                                segment(p, Vec2(-0.2f, -0.55f), Vec2(0.75f, 0.6f), 0.16f))};
-       }},
-      {"checkbox", [](Vec2 p) { return Sample{std::abs(box(p, Vec2(0.85f), 0.15f)) - 0.1f}; }},
       {"cross",
        [](Vec2 p) {
          return Sample{std::min(segment(p, Vec2(-0.7f), Vec2(0.7f), 0.17f),
@@ -244,27 +202,11 @@ const std::map<std::string, Shape>& shapes() {
   return s;
 }
 
-// Keywords in matching order: the first one found in the name decides the shape.
-const std::vector<std::pair<std::string, std::string>>& keywords() {
-  static const std::vector<std::pair<std::string, std::string>> k = {
-      {"checkbox", "checkbox"}, {"toggle", "checkbox"}, {"check", "check"}, {"ring", "ring"},
-      {"knob", "knob"}, {"handle", "knob"}, {"soft", "soft"}, {"glow", "soft"}, {"shadow", "soft"},
-      {"particle", "soft"}, {"accelerator", "accelerator"}, {"throttle", "accelerator"}, {"brake", "brake"},
-      {"pedal", "pedal"}, {"arrow", "arrow"}, {"progress", "bar"}, {"slider", "bar"},
-      {"bar", "bar"}, {"fill", "bar"}, {"panel", "panel"}, {"window", "panel"}, {"frame", "panel"},
-      {"background", "panel"}, {"popup", "panel"}, {"dialog", "panel"}, {"circle", "circle"}, {"round", "circle"}, {"dot", "circle"}, {"button", "button"}, {"btn", "button"},
-      {"coin", "coin"}, {"money", "coin"}, {"heart", "heart"}, {"health", "heart"}, {"life", "heart"},
-      {"fuel", "fuel"}, {"gas", "fuel"}, {"petrol", "fuel"}, {"star", "star"}, {"lock", "lock"},
-      {"close", "cross"}, {"cross", "cross"}, {"gear", "gear"}, {"settings", "gear"}, {"options", "gear"},
-      {"play", "play"}, {"start", "play"}, {"pause", "pause"}, {"flag", "flag"}, {"finish", "flag"},
-      {"trophy", "trophy"}, {"cup", "trophy"}, {"achievement", "trophy"}, {"energy", "energy"},
-      {"lightning", "energy"}, {"bolt", "energy"}, {"home", "home"}, {"menu", "home"}, {"sound", "sound"},
-      {"music", "sound"}, {"audio", "sound"}, {"speaker", "sound"}, {"shop", "cart"}, {"cart", "cart"}, {"kart", "kart"}, {"tyre", "tyre"},
-      {"store", "cart"}, {"white", "white"},
-      {"square", "white"}, {"rect", "white"}, {"pixel", "white"},
-  };
-  return k;
-}
+// Names the game's scenes use for a shape drawn under another name.
+const std::pair<const char*, const char*> kAliases[] = {
+    {"frame", "panel"}, {"music", "sound"}, {"camera_dot", "circle"}, {"arrows_right", "arrow_right"},
+    {"accelerator_pedal", "accelerator"}, {"brake_pedal", "brake"},
+};
 
 // The loading screen's three pictures: a road running to the horizon with a kart on it, at
 // dusk with the sun (0), by day under a finish banner (1) and at night under the moon (2).
@@ -278,9 +220,7 @@ Image introPicture(int n) {
   const Look& l = looks[n];
   const int w = 256, h = 144;
   const float horizon = 0.45f;  // of the height, from the top
-  Image img(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
+  return paintImage(w, h, [&](int x, int y) {
       float u = (static_cast<float>(x) + 0.5f) / w, v = (static_cast<float>(y) + 0.5f) / h;
       Vec3 c;
       if (v < horizon) {
@@ -304,59 +244,26 @@ Image introPicture(int n) {
       if (box(k, Vec2(0.2f, 0.06f), 0.04f) < 0) c = l.kart;
       if (box(k - Vec2(0, -0.07f), Vec2(0.08f, 0.04f), 0.03f) < 0) c = l.kart * 0.7f;
       if (circle(k - Vec2(-0.17f, 0.07f), 0.05f) < 0 || circle(k - Vec2(0.17f, 0.07f), 0.05f) < 0) c = Vec3(0.05f);
-      img.set(x, y, c.x, c.y, c.z, 1);
-    }
-  return img;
+      return Color{c.x, c.y, c.z, 1};
+  });
+}
+
+Image draw(const std::string& shape) {
+  SpriteLook look;
+  if (shape == "coin") look.tint = {1.0f, 0.8f, 0.2f};
+  return rasterise(gameShapes().at(shape), look);
 }
 
 }  // namespace
 
-std::string ProceduralSprites::shapeOf(const std::string& name) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (lower.empty()) return "white";
-  if (lower.find("intro") != std::string::npos) {
-    std::size_t digit = lower.find_first_of("012");
-    return "intro" + std::string(1, digit == std::string::npos ? '0' : lower[digit]);
-  }
-  for (const auto& [word, shape] : keywords()) {
-    if (lower.find(word) == std::string::npos) continue;
-    if (shape != "arrow") return shape;
-    if (lower.find("left") != std::string::npos) return "arrow_left";
-    if (lower.find("right") != std::string::npos) return "arrow_right";
-    if (lower.find("down") != std::string::npos) return "arrow_down";
-    return "arrow_up";
-  }
-  return "";
-}
-
-Image ProceduralSprites::make(const std::string& name, bool* fallback) {
-  std::string shape = shapeOf(name);
-  if (fallback) *fallback = shape.empty();
-  if (shape.empty()) {
-    Image img(32, 32);
-    for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 32; ++x) ((x / 8 + y / 8) % 2) ? img.set(x, y, 1, 0, 1) : img.set(x, y, 0.1f, 0, 0.1f);
-    return img;
-  }
-  if (shape.starts_with("intro")) return introPicture(shape[5] - '0');
-  const Shape& fn = shapes().at(shape);
-  bool wide = shape == "bar";
-  int w = wide ? 256 : 128, h = wide ? 64 : 128;
-  bool gold = shape == "coin";
-  float soft = shape == "soft" ? 0.5f : 0.0f;
-  Image img(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      Vec2 p((static_cast<float>(x) + 0.5f) / static_cast<float>(w) * 2 - 1,
-             1 - (static_cast<float>(y) + 0.5f) / static_cast<float>(h) * 2);
-      Sample s = fn(p);
-      float pixel = 2.0f / static_cast<float>(std::min(w, h));
-      float alpha = soft > 0 ? std::clamp(-s.d / soft, 0.0f, 1.0f) : std::clamp(0.5f - s.d / pixel, 0.0f, 1.0f);
-      if (gold) img.set(x, y, 1.0f * s.shade, 0.8f * s.shade, 0.2f * s.shade, alpha);
-      else img.set(x, y, s.shade, s.shade, s.shade, alpha);
-    }
-  return img;
+void registerSprites(AssetRegistry& registry) {
+  for (const auto& [name, shape] : gameShapes()) registry.addSprite(name, [name] { return draw(name); });
+  for (const auto& [name, shape] : kAliases) registry.addSprite(name, [s = std::string(shape)] { return draw(s); });
+  // The engine's own pictures under the names the game gives them.
+  registry.addSprite("glow", shapes::soft);
+  registry.addSprite("fill", shapes::bar);
+  registry.addSprite("tilt_knob", shapes::knob);
+  for (int n = 0; n < 3; ++n) registry.addSprite("intro" + std::to_string(n), [n] { return introPicture(n); });
 }
 
 }  // namespace kart

@@ -8,11 +8,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "art/game_art.h"
 #include "demo_scene.h"
 #include "gl_library_pin.h"
 #include "platform/core/world.h"
 #include "platform/render/camera_math.h"
-#include "platform/render/gl/gl_renderer.h"
+#include "platform/gl/gl_renderer.h"
 #include "platform/render/render_components.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_builder.h"
@@ -78,6 +79,7 @@ class Screenshot : public ::testing::Test {
     o.screenshotPath = path_;
     o.screenshotFrame = 8;
     WindowFailure failure = WindowFailure::None;
+    registerGameArt();
     auto window = WindowPresentation::open(*world_, o, &failure);
     if (!window) {
       skip_ = failure == WindowFailure::NoVideo || failure == WindowFailure::NoContext;
@@ -224,6 +226,7 @@ TEST(RenderResolution, FramesAreDrawnAtTheDeviceResolutionUnlessNearlyTheWindows
     o.screenshotPath = path;
     o.screenshotFrame = 3;
     WindowFailure failure = WindowFailure::None;
+    registerGameArt();
     auto window = WindowPresentation::open(world, o, &failure);
     if (!window && (failure == WindowFailure::NoVideo || failure == WindowFailure::NoContext))
       GTEST_SKIP() << "SDL's off-screen video driver cannot create a GL context on this machine";
@@ -283,6 +286,7 @@ TEST(FirstFrame, APictureMadeMidFrameLeavesTheQueuedBatchItsOwnTexture) {
   o.screenshotPath = path;
   o.screenshotFrame = 1;
   WindowFailure failure = WindowFailure::None;
+  registerGameArt();
   auto window = WindowPresentation::open(world, o, &failure);
   if (!window && (failure == WindowFailure::NoVideo || failure == WindowFailure::NoContext))
     GTEST_SKIP() << "SDL's off-screen video driver cannot create a GL context on this machine";

@@ -3,10 +3,10 @@
 // in the order of the UI layout.
 #include <memory>
 
-#include "platform/render/gl/gl_batch.h"
-#include "platform/render/gl/gl_glyph_pages.h"
-#include "platform/render/gl/gl_shader.h"
-#include "platform/render/gl/gl_texture_cache.h"
+#include "platform/gl/gl_batch.h"
+#include "platform/gl/gl_glyph_pages.h"
+#include "platform/gl/gl_shader.h"
+#include "platform/gl/gl_texture_cache.h"
 #include "platform/ui/ui_layout.h"
 
 namespace kart {

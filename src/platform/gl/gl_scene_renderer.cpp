@@ -1,4 +1,4 @@
-#include "platform/render/gl/gl_scene_renderer.h"
+#include "platform/gl/gl_scene_renderer.h"
 
 #include <algorithm>
 #include <array>
@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/scene_object.h"
+#include "platform/procedural/asset_registry.h"
 #include "platform/procedural/procedural_sky.h"
 #include "platform/render/primitives.h"
 #include "platform/text/text_layout.h"
@@ -94,7 +95,8 @@ void main() {
 
 // Everything unlit is blended over the scene without writing depth (shadows, marks, markers,
 // particles): a clear texel changes nothing, so nothing is discarded; a shader that may discard
-// cost the software rasteriser more per pixel (measured: about 0.7 ms of the race's frame).
+// costs a software rasteriser more per pixel, the more the larger the window (the race's frame
+// in bench/race/rendered_race.sh shows it).
 const char* kUnlitFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -404,7 +406,7 @@ void GlSceneRenderer::drawShadows(const RenderList& list, Frame& f) {
       oval(Vec3(m[3]), Vec3(m[2]), Vec2(d), 0.5f);
     }
   }
-  if (count > 0) flushFlat(f, textures_.sprite("shadow"));
+  if (count > 0) flushFlat(f, textures_.sprite("soft"));
 }
 
 void GlSceneRenderer::flushFlat(Frame& f, GLuint texture) {
@@ -441,7 +443,7 @@ void GlSceneRenderer::drawGroundMarks(const RenderList& list, Frame& f) {
 
 void GlSceneRenderer::drawSky(const Frame& f) {
   const std::string& name = f.env->skybox;
-  SkyLook look = ProceduralSky::look(name);
+  SkyLook look = AssetRegistry::shared().sky(name);
   SkyEntry& sky = skies_[name];
   if (sky.base.width == 0) sky.base = ProceduralSky::image(look);
   // The sun's place and the haze change rarely; the picture is repainted when they do (the

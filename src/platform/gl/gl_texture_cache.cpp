@@ -1,8 +1,6 @@
-#include "platform/render/gl/gl_texture_cache.h"
+#include "platform/gl/gl_texture_cache.h"
 
-#include "platform/core/log.h"
-#include "platform/procedural/procedural_sprites.h"
-#include "platform/procedural/procedural_textures.h"
+#include "platform/procedural/asset_registry.h"
 
 namespace kart {
 
@@ -23,7 +21,7 @@ GLuint GlTextureCache::upload(const Image& image, bool repeat, bool mipmaps) {
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   // The chain is made here rather than by glGenerateMipmap: a software rasteriser compiles a blit
   // program for that on first use, a cost the first drawn frame paid, while a box filter over our
-  // small textures takes well under a millisecond.
+  // small textures costs little next to it.
   if (mipmaps) {
     Image level = image;
     for (GLint n = 1; level.width > 1 || level.height > 1; ++n) {
@@ -45,19 +43,13 @@ GLuint GlTextureCache::surface(const std::string& name) {
   const std::string& key = name.empty() ? std::string("white") : name;
   auto it = surfaces_.find(key);
   if (it != surfaces_.end()) return it->second;
-  bool fallback = false;
-  Image img = ProceduralTextures::make(key, &fallback);
-  if (fallback) logLine("render", "no texture named \"" + key + "\"; drawing a magenta checker");
-  return surfaces_[key] = upload(img, true);
+  return surfaces_[key] = upload(AssetRegistry::shared().texture(key), true);
 }
 
 GLuint GlTextureCache::sprite(const std::string& name) {
   auto it = sprites_.find(name);
   if (it != sprites_.end()) return it->second;
-  bool fallback = false;
-  Image img = ProceduralSprites::make(name, &fallback);
-  if (fallback) logLine("render", "no sprite named \"" + name + "\"; drawing a magenta checker");
-  return sprites_[name] = upload(img, false);
+  return sprites_[name] = upload(AssetRegistry::shared().sprite(name), false);
 }
 
 }  // namespace kart

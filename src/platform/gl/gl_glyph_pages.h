@@ -2,7 +2,7 @@
 // GL textures of the glyph atlas pages, re-uploaded when the atlas has added glyphs.
 #include <vector>
 
-#include "platform/render/gl/gl_api.h"
+#include "platform/gl/gl_api.h"
 #include "platform/text/glyph_atlas.h"
 
 namespace kart {

@@ -1,7 +1,9 @@
-#include "platform/procedural/kart_paint.h"
+#include "art/kart_paint.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "platform/procedural/paint.h"
 
 namespace kart::kart_paint {
 
@@ -139,13 +141,10 @@ Rgb wheelAt(const WheelLook& w, int x, int y) {
 
 template <class F>
 Image paint(F at) {
-  Image img(kSize, kSize);
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      Rgb c = at(x, y);
-      img.set(x, y, c.r, c.g, c.b);
-    }
-  return img;
+  return paintImage(kSize, kSize, [&](int x, int y) {
+    Rgb c = at(x, y);
+    return Color{c.r, c.g, c.b, 1};
+  });
 }
 
 }  // namespace

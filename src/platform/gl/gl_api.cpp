@@ -1,4 +1,4 @@
-#include "platform/render/gl/gl_api.h"
+#include "platform/gl/gl_api.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/render/gl/gl_glyph_pages.h"
+#include "platform/gl/gl_glyph_pages.h"
 
 namespace kart {
 
