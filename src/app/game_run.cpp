@@ -157,8 +157,7 @@ int runGame(const Options& o) {
   // A scripted journey goes on after the race; the run's limit ends it.
   if (o.autopilot) enableAutopilot(world, headless && o.presses.empty(), o.autopilotDry);
 
-  static constexpr const char* kLanguages[8] = {"English", "Russian", "Chinese", "Japanese", "French", "German", "Italian", "Spanish"};
-  if (o.language) world.input().systemLanguage = kLanguages[*o.language];
+  if (o.language) world.input().systemLanguage = kLanguageNames[static_cast<std::size_t>(*o.language)];
   else if (headless) world.input().systemLanguage = systemLanguageFromEnvironment([](const char* v) { return std::getenv(v); });
   std::unique_ptr<UiRouter> headlessRouter;
   std::unique_ptr<PressScript> presses;

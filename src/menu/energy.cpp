@@ -14,6 +14,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/ui_rect.h"
 #include "saved/saved_keys.h"
+#include "saved/game_ids.h"
 
 namespace kart {
 
@@ -31,7 +32,7 @@ std::int32_t saturate(std::int64_t v) {
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 StartCamera* mainMenu(World& w) {
-  SceneObject* cam = w.find("Main Camera");
+  SceneObject* cam = w.find(names::kMainCamera);
   return cam ? cam->getComponent<StartCamera>() : nullptr;
 }
 
@@ -173,7 +174,7 @@ Routine Energy::EnergyRoutine() {
 
   setSizes(kFrameFull, kChargeFull);
   if (panelShop) panelShop->ClosePanelEnergy();
-  if (SceneObject* k = world().find("Kart"))
+  if (SceneObject* k = world().find(names::kKart))
     if (auto* c = k->getComponent<Collider>()) c->setEnabled(true);
   if (timer) timer->text.clear();
   if (s.getInt(saved::Energy) != saved::FullEnergy) co_return;

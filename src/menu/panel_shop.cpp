@@ -13,6 +13,7 @@
 #include "platform/core/world.h"
 #include "platform/store/store.h"
 #include "saved/saved_keys.h"
+#include "saved/game_ids.h"
 
 namespace kart {
 
@@ -29,11 +30,10 @@ constexpr std::array<PanelShop::MessageText, 8> kMessages{{
     {"report", 37, "Report sent. Thanks for the help", false},
 }};
 
-constexpr int kScenePlate = 2;
 constexpr double kVideoTimeout = 10;
 
 StartCamera* mainMenu(World& w) {
-  SceneObject* cam = w.find("Main Camera");
+  SceneObject* cam = w.find(names::kMainCamera);
   return cam ? cam->getComponent<StartCamera>() : nullptr;
 }
 
@@ -228,7 +228,7 @@ void PanelShop::SetBackNumber() {
   Message("buy");
 }
 
-void PanelShop::SceneColor() { world().loadScene(kScenePlate); }
+void PanelShop::SceneColor() { world().loadScene(kPlateScene); }
 
 void PanelShop::PlayVideo() {
   stopAllRoutines();
@@ -305,7 +305,7 @@ void PanelShop::BuyEnergy() {
   s.setInt(saved::Diamond, diamonds - energyPrice);
   SetDiamondText();
   s.setInt(saved::Energy, saved::FullEnergy);
-  if (SceneObject* charge = world().find("Charge"))
+  if (SceneObject* charge = world().find(names::kCharge))
     if (auto* e = charge->getComponent<kart::Energy>()) e->StartWait();
   Message("buy");
   ClosePanelEnergy();
@@ -313,7 +313,7 @@ void PanelShop::BuyEnergy() {
 
 void PanelShop::VideoEnergy() {
   store().setInt(saved::Energy, saved::FullEnergy);
-  if (SceneObject* charge = world().find("Charge"))
+  if (SceneObject* charge = world().find(names::kCharge))
     if (auto* e = charge->getComponent<kart::Energy>()) e->StartWait();
   ClosePanelEnergy();
 }

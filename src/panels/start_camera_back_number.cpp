@@ -4,13 +4,13 @@
 
 #include "platform/core/world.h"
 #include "platform/store/store.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 
 namespace kart {
 
 namespace {
 
-constexpr int kMenuScene = 0;
 
 }  // namespace
 

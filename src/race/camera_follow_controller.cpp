@@ -6,6 +6,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_components.h"
 #include "race/race_state.h"
+#include "saved/game_ids.h"
 
 namespace kart {
 
@@ -13,7 +14,7 @@ namespace {
 
 // Pick-ups, fields and tank parts the camera looks through.
 bool seeThrough(const std::string& n) {
-  return n == "TankCtrl" || n == "WheelCol" || n == "Gasoline" || n == "HealthField";
+  return n == "TankCtrl" || n == "WheelCol" || n == names::kGasoline || n == "HealthField";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "race/health_controller.h"
 #include "race/race_state.h"
 #include "saved/saved_keys.h"
+#include "saved/game_ids.h"
 
 namespace kart {
 
@@ -32,9 +33,10 @@ float ease(float value, float target, float t) { return value + (target - value)
 }  // namespace
 
 std::string KartController::clockText(std::int32_t steps) {
-  int minutes = steps / 3000;
-  int seconds = steps / 50 - 60 * minutes;
-  int hundredths = 2 * (steps % 50);
+  constexpr int kSteps = Time::kPhysicsStepsPerSecond;
+  int minutes = steps / Time::kPhysicsStepsPerMinute;
+  int seconds = steps / kSteps - 60 * minutes;
+  int hundredths = 100 / kSteps * (steps % kSteps);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", minutes, seconds, hundredths);
   return buf;
@@ -182,7 +184,7 @@ void KartController::onTriggerEnter(Collider& other) {
     world().destroy(o);
     return;
   }
-  if (o.name() == "Gasoline") {
+  if (o.name() == names::kGasoline) {
     gasoline = 1;
     if (gasolineBar) gasolineBar->fillAmount = 1;
     if (gasolineAudio) gasolineAudio->play();
@@ -210,7 +212,7 @@ void KartController::onCollisionEnter(const Collision& collision) {
 void KartController::NewLive() {
   race().isCan = true;
   race().isWin = false;
-  if (SceneObject* p = world().find("pause"))
+  if (SceneObject* p = world().find(names::kPauseButton))
     if (auto* button = p->getComponent<UiButton>()) button->interactable = true;
   if (bg) bg->setActive(false);
   if (panelVideo) panelVideo->setActive(false);

@@ -26,6 +26,14 @@ struct MenuParts {
   SceneObject* message = nullptr;
   SceneObject* panelLanguage = nullptr;
   SceneObject* panelAchievements = nullptr;
+  // The menu screen's buttons, which the panels' stage binds to the panels they open.
+  UiButton* shopButton = nullptr;
+  UiButton* achievementsButton = nullptr;
+  UiButton* optionsButton = nullptr;
+  UiButton* gamesButton = nullptr;
+  UiButton* exitButton = nullptr;
+  UiButton* reportButton = nullptr;
+  SceneObject* shopPanel = nullptr;  // "PanelShop"
 };
 
 namespace menu_scene {
@@ -43,7 +51,7 @@ void buildPanels(MenuParts& parts);
 void buildAchievementsPanel(SceneBuild& build, MenuParts& parts);
 
 // Shared by the stages: a button that also plays the menu's click.
-UiButton& menuButton(MenuParts& parts, SceneObject& parent, const ui::RectDef& r, const std::string& caption,
+ui::ButtonParts menuButton(MenuParts& parts, SceneObject& parent, const ui::RectDef& r, const std::string& caption,
                      std::function<void()> onClick, Color color = {0.2f, 0.45f, 0.85f, 1}, float captionSize = 30);
 // A centred panel with a title; inactive until opened.
 SceneObject& panel(SceneObject& parent, const std::string& name, const std::string& title, Vec2 size, UiText** titleText = nullptr);

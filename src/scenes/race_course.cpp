@@ -15,6 +15,7 @@
 #include "scenes/race_scenery.h"
 #include "scenes/race_track.h"
 #include "scenes/scene_drawing.h"
+#include "saved/game_ids.h"
 
 namespace kart::race_scene {
 
@@ -59,7 +60,7 @@ void buildLandscape(SceneBuild& build) {
   build.root("SceneLook").addComponent<SceneLook>().environment.fogDensity = 0.0025f;
 
   const race_assets::Landscape& land = race_assets::landscape();
-  SceneObject& terrain = build.root("Terrain");
+  SceneObject& terrain = build.root(names::kTerrain);
   terrain.transform().setPosition(land.corner);
   auto& t = terrain.addComponent<Terrain>();
   t.data = land.data;
@@ -134,12 +135,12 @@ void buildCourse(SceneBuild& build, RaceParts& parts) {
   }
 
   // The set present at the start bears the name every later copy gets.
-  coinSet()(build.root("Coins(Clone)"));
+  coinSet()(build.root(names::kCoinsCopy));
 
   const MeshPtr can = race_assets::canister();
   for (std::size_t n = 0; n < 2; ++n) {
     const race_track::Pose pose = line.at(l.canisters[n]);
-    SceneObject& entry = build.root("Gasoline");
+    SceneObject& entry = build.root(names::kGasoline);
     entry.transform().setPosition(pose.position + Vec3(0, 0.6f, 0));
     entry.transform().setRotation(facing(pose.forward));
     auto& box = entry.addComponent<BoxCollider>();
@@ -183,10 +184,10 @@ void buildCourse(SceneBuild& build, RaceParts& parts) {
     Material cross = material("healing_sign", "", Color{1, 1, 1, 1});
     cross.setColor("_EmissionColor", {0.2f, 0.25f, 0.2f, 1});
     addRenderer(sign, race_assets::healingSign(), cross).spin = 60;
-    parts.healingFields.push_back(&field);
+    parts.healingFields.push_back(&healing);
   }
 
-  SceneObject& confetti = build.root("Confetti");
+  SceneObject& confetti = build.root(names::kConfetti);
   confetti.transform().setPosition(line.at(0).position + Vec3(0, 4, 0));
   confetti.addComponent<ParticleSystem>().effect = "confetti";
   parts.confetti = &confetti;

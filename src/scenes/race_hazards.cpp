@@ -160,8 +160,7 @@ void buildGasBlink(RaceParts& parts) {
   if (!warning) return;
   ui::image(*warning, {.sprite = "frame", .color = Gas::kRed, .raycastTarget = false});
   auto& gas = warning->addComponent<Gas>();
-  SceneObject* text = warning->findChild("WarningText");
-  gas.gas = text ? text->getComponent<UiText>() : warning->getComponent<UiText>();
+  gas.gas = parts.lowFuelText;
   if (UiText* t = gas.gas.get()) t->color = Gas::kRed;
 }
 

@@ -11,6 +11,7 @@
 #include "race/kart_controller.h"
 #include "scenes/kart_look.h"
 #include "scenes/race_track.h"
+#include "saved/game_ids.h"
 
 namespace kart::race_scene {
 
@@ -35,7 +36,7 @@ void buildKart(SceneBuild& build, RaceParts& parts) {
   const KartTuning& k = kartTuning();
   const race_track::Pose start = race_track::centreLine().at(-race_track::layout().startBehindLine);
 
-  SceneObject& kart = build.root("Kart");
+  SceneObject& kart = build.root(names::kKart);
   kart.transform().setPosition(start.position + Vec3(0, 0.6f, 0));
   kart.transform().setRotation(lookRotation(start.forward));
   auto& body = kart.addComponent<RigidBody>();
@@ -49,7 +50,7 @@ void buildKart(SceneBuild& build, RaceParts& parts) {
   parts.body = &body;
 
   // The collider carries the kart's name too: healing fields and contacts look for "Kart".
-  SceneObject& hull = kart.createChild("Kart");
+  SceneObject& hull = kart.createChild(names::kKart);
   auto& box = hull.addComponent<BoxCollider>();
   box.size = {1.25f, 0.45f, 2.0f};
   box.center = {0, 0.12f, 0};
@@ -94,7 +95,7 @@ void buildKart(SceneBuild& build, RaceParts& parts) {
   parts.checkpointSound = &addSound(kart, "CheckpointSound", "checkpoint", false);
   parts.finishSound = &addSound(kart, "FinishSound", "finish", false);
 
-  SceneObject& camera = build.root("Camera");
+  SceneObject& camera = build.root(names::kCamera);
   camera.transform().setPosition(point.transform().position());
   auto& cam = camera.addComponent<Camera>();
   cam.farClip = 1500;
@@ -103,7 +104,7 @@ void buildKart(SceneBuild& build, RaceParts& parts) {
   follow.objectToFollow = &kart;
   parts.camera = &camera;
 
-  SceneObject& health = build.root("Health");
+  SceneObject& health = build.root(names::kHealth);
   parts.health = &health.addComponent<HealthController>();
   kc.healthController = parts.health;
   kc.checkpoints = parts.checkpointsController;

@@ -11,6 +11,7 @@
 #include "scenes/loading_screen.h"
 #include "scenes/race_level.h"
 #include "scenes/scene_catalog.h"
+#include "saved/game_ids.h"
 
 namespace kart::race_scene {
 
@@ -25,7 +26,7 @@ SceneObject& panel(SceneObject& canvas, const std::string& name, Vec2 size) {
   return p;
 }
 
-UiButton& captioned(SceneObject& parent, const std::string& name, Vec2 position, const std::string& caption,
+ui::ButtonParts captioned(SceneObject& parent, const std::string& name, Vec2 position, const std::string& caption,
                     Ref<StartCameraLevel> level, std::function<void(StartCameraLevel&)> fn) {
   return ui::buttonRect(parent, {.name = name, .anchor = {0.5f, 0}, .position = position, .size = {220, 70}},
                         {.sprite = "button", .color = kButton},
@@ -41,7 +42,7 @@ UiButton& captioned(SceneObject& parent, const std::string& name, Vec2 position,
 // "RESULTS" over four rows of label and value, the diamond of a finished race, home and replay.
 void buildResults(SceneObject& canvas, RaceParts& parts, Ref<StartCameraLevel> level) {
   KartController& kc = *parts.kartController;
-  SceneObject& p = panel(canvas, "PanelResults", {640, 480});
+  SceneObject& p = panel(canvas, names::kPanelResults, {640, 480});
   auto& results = p.addComponent<PanelResults>();
   results.texts[0] = &ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -55}, .size = {560, 70}},
                                    {.text = "RESULTS", .size = 52, .color = {1, 0.85f, 0.2f, 1}});
@@ -68,7 +69,7 @@ void buildResults(SceneObject& canvas, RaceParts& parts, Ref<StartCameraLevel> l
   results.kart = &kc;
   results.bg = kc.bg;
   results.gas = kc.gas;
-  results.pause = parts.pauseButton->getComponent<UiButton>();
+  results.pause = parts.pause;
   results.timer = kc.timer;
   results.money = kc.money;
   parts.panelResults = &p;
@@ -76,7 +77,7 @@ void buildResults(SceneObject& canvas, RaceParts& parts, Ref<StartCameraLevel> l
 
 // The revive offer: a watch button inside the ring that drains in 4 s.
 PanelVideo& buildOffer(SceneObject& canvas, RaceParts& parts) {
-  SceneObject& p = panel(canvas, "PanelVideo", {520, 340});
+  SceneObject& p = panel(canvas, names::kPanelVideo, {520, 340});
   p.transform().setLocalScale({0.3f, 0.3f, 1});  // grows in from here
   ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -50}, .size = {480, 60}},
                {.text = "CONTINUE?", .size = 48, .color = {1, 0.85f, 0.2f, 1}});
@@ -89,9 +90,9 @@ PanelVideo& buildOffer(SceneObject& canvas, RaceParts& parts) {
   offer.hoop = &ui::imageRect(watch, {.name = "Hoop", .size = {170, 170}},
                               {.sprite = "ring", .color = {1, 0.85f, 0.2f, 1}, .fillMethod = FillMethod::Radial360,
                                .raycastTarget = false});
-  offer.pause = parts.pauseButton->getComponent<UiButton>();
+  offer.pause = parts.pause;
   offer.panelResults = parts.panelResults;
-  ui::button(watch, {});
+  parts.watchButton = &ui::button(watch, {}).button;
   parts.panelVideo = &p;
   return offer;
 }
@@ -112,13 +113,13 @@ void buildPanels(SceneBuild& build, RaceParts& parts) {
   UiText& message = ui::textRect(errorPanel, {.name = "Message", .position = {0, 40}, .size = {480, 100}},
                                  {.text = "No internet connection", .size = 34});
   SceneObject* errorRef = &errorPanel;
-  UiButton& close = captioned(errorPanel, "Cancel", {0, 60}, "Cancel", level, [](StartCameraLevel&) {});
+  const ui::ButtonParts close = captioned(errorPanel, "Cancel", {0, 60}, "Cancel", level, [](StartCameraLevel&) {});
   const Ref<SceneObject> errorObject(errorRef);
-  close.onClick.push_back([errorObject] {
+  close.button.onClick.push_back([errorObject] {
     if (SceneObject* e = errorObject.get()) e->setActive(false);
   });
 
-  SceneObject& adsRoot = build.root("Ads");
+  SceneObject& adsRoot = build.root(names::kAds);
   auto& ads = adsRoot.addComponent<Ads>();
   ads.checkpoints = parts.checkpointsController;
   ads.kart = &kc;
@@ -126,9 +127,9 @@ void buildPanels(SceneBuild& build, RaceParts& parts) {
   ads.panelVideo = parts.panelVideo;
   ads.panelResults = parts.panelResults;
   ads.error = &message;
-  ads.cancel = close.object().findChild("Text")->getComponent<UiText>();
+  ads.cancel = close.caption;
   const Ref<Ads> adsRef(&ads);
-  parts.panelVideo->findChild("Watch")->getComponent<UiButton>()->onClick.push_back([adsRef, level] {
+  parts.watchButton->onClick.push_back([adsRef, level] {
     if (StartCameraLevel* l = level.get()) l->Click();
     if (Ads* a = adsRef.get()) a->PlayVideo();
   });
@@ -139,10 +140,9 @@ void buildPanels(SceneBuild& build, RaceParts& parts) {
 
   // The pause panel: its caption is the set-up's, and it leads home.
   SceneObject& pausePanel = *kc.panelPause;
-  if (SceneObject* title = pausePanel.findChild("Title")) parts.level->pause = title->getComponent<UiText>();
+  parts.level->pause = parts.pauseTitle;
   captioned(pausePanel, "Home", {0, 70}, "Home", level, [](StartCameraLevel& l) { l.tohome(); });
-  UiButton& pause = *parts.pauseButton->getComponent<UiButton>();
-  pause.onClick.push_back([level] {
+  parts.pause->onClick.push_back([level] {
     if (StartCameraLevel* l = level.get()) {
       l->Click();
       l->butPause();

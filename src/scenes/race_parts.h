@@ -16,6 +16,7 @@ namespace kart {
 class KartController;
 class CheckpointsController;
 class HealthController;
+class HealthField;
 class RigidBody;
 class StartCameraLevel;
 
@@ -24,7 +25,7 @@ struct RaceParts {
   SceneObject* checkpoints = nullptr;  // "Checkpoints"
   CheckpointsController* checkpointsController = nullptr;
   std::array<SceneObject*, 2> canisters{};  // the two "Gasoline" entries
-  std::vector<SceneObject*> healingFields;
+  std::vector<HealthField*> healingFields;
   SceneObject* confetti = nullptr;
 
   // The kart.
@@ -46,6 +47,17 @@ struct RaceParts {
   SceneObject* canvas = nullptr;     // "Canvas", the race screen
   SceneObject* levelHud = nullptr;   // the HUD buttons' layer, under the panels' background
   SceneObject* pauseButton = nullptr;  // "pause"
+  UiButton* pause = nullptr;           // its button
+  UiText* pauseTitle = nullptr;        // the pause panel's title
+  UiText* lowFuelText = nullptr;       // the low-gasoline warning's text
+  // The driving controls, and the speedometer between them.
+  SceneObject* reversePedal = nullptr;
+  SceneObject* forwardPedal = nullptr;
+  SceneObject* reverseArrow = nullptr;
+  SceneObject* forwardArrow = nullptr;
+  SceneObject* rightArrow = nullptr;
+  SceneObject* leftArrow = nullptr;
+  SceneObject* speedometer = nullptr;
 
   // Set-up, HUD buttons and panels (race_level.cpp, race_panels.cpp).
   SceneObject* panelCanvas = nullptr;  // above the race screen: countdown, offer, results
@@ -54,6 +66,7 @@ struct RaceParts {
   SceneObject* forceField = nullptr;  // the force-field object; activated by its button
   SceneObject* panelResults = nullptr;
   SceneObject* panelVideo = nullptr;
+  UiButton* watchButton = nullptr;      // the offer's watch button
   SceneObject* replayScreen = nullptr;  // the loading screen of the replay path, inactive
 };
 

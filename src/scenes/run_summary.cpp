@@ -12,6 +12,7 @@
 #include "race/race_state.h"
 #include "saved/saved_keys.h"
 #include "scenes/scene_catalog.h"
+#include "saved/game_ids.h"
 
 namespace kart {
 
@@ -42,14 +43,14 @@ RunSummary summarizeRun(const World& world) {
   s.diamond = store.getInt(saved::Diamond);
   s.language = store.getInt(saved::Language);
   if (world.activeSceneIndex() == kMenuScene) {
-    if (SceneObject* cam = world.find("Main Camera"))
+    if (SceneObject* cam = world.find(names::kMainCamera))
       if (auto* menu = cam->getComponent<StartCamera>()) {
         s.canPlay = menu->isCanPlay;
         if (const SceneObject* t = menu->message ? menu->message->findChild("Text") : nullptr)
           if (const auto* text = t->getComponent<UiText>()) s.popup = text->text;
         s.plate = plateColour(menu->backNumber);
       }
-    if (const SceneObject* field = world.find("ReportField"))
+    if (const SceneObject* field = world.find(names::kReportField))
       if (const auto* f = field->getComponent<UiInputField>()) s.reportText = f->text;
   }
   if (world.activeSceneIndex() != kRaceScene) return s;
@@ -61,15 +62,15 @@ RunSummary summarizeRun(const World& world) {
   s.finished = race->circles >= CheckpointsController::kLaps;
   s.result = s.finished ? "finished" : race->isWin ? "lost" : "running";
   s.hits = race->hits;
-  if (SceneObject* a = world.find("Ads"))
+  if (SceneObject* a = world.find(names::kAds))
     if (auto* ads = a->getComponent<Ads>()) s.revived = ads->revived;
-  if (SceneObject* k = world.find("Kart"))
+  if (SceneObject* k = world.find(names::kKart))
     if (auto* kc = k->getComponent<KartController>()) {
       s.coins = world.store().getInt(saved::MoneyPlay) - kc->moneyPlay;
       s.gasoline = kc->gasoline;
       s.plate = plateColour(kc->backNumber.get());
     }
-  if (SceneObject* h = world.find("Health"))
+  if (SceneObject* h = world.find(names::kHealth))
     if (auto* hc = h->getComponent<HealthController>()) s.health = hc->health;
   return s;
 }
