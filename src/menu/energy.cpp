@@ -31,11 +31,6 @@ std::int32_t saturate(std::int64_t v) {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-StartCamera* mainMenu(World& w) {
-  SceneObject* cam = w.find(names::kMainCamera);
-  return cam ? cam->getComponent<StartCamera>() : nullptr;
-}
-
 }  // namespace
 
 Energy::Booking Energy::Book(Booking stored, std::int32_t answer) {
@@ -138,7 +133,7 @@ Routine Energy::EnergyRoutine() {
   const std::optional<std::int32_t> answer = www && www->ok ? parseServiceTime(www->text) : std::nullopt;
   if (!answer) {
     SetError();
-    if (StartCamera* menu = mainMenu(world())) menu->Message(true);
+    if (StartCamera* menu = StartCamera::find(world())) menu->Message(true);
     co_return;
   }
 
@@ -146,7 +141,7 @@ Routine Energy::EnergyRoutine() {
   if (plus) plus->setActive(true);
   if (error) error->text.clear();
   ConvertSeconds = *answer;
-  if (StartCamera* menu = mainMenu(world())) menu->isCanPlay = true;
+  if (StartCamera* menu = StartCamera::find(world())) menu->isCanPlay = true;
 
   Store& s = store();
   const Booking b = Book({s.getInt(saved::Energy), s.getInt(saved::Seconds), s.getInt(saved::LastSession)}, ConvertSeconds);

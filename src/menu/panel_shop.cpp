@@ -32,11 +32,6 @@ constexpr std::array<PanelShop::MessageText, 8> kMessages{{
 
 constexpr double kVideoTimeout = 10;
 
-StartCamera* mainMenu(World& w) {
-  SceneObject* cam = w.find(names::kMainCamera);
-  return cam ? cam->getComponent<StartCamera>() : nullptr;
-}
-
 bool localized(const Store& s) { return !s.getString(saved::textKey(0)).empty(); }
 
 void setActive(SceneObject* o, bool on) {
@@ -130,7 +125,7 @@ void PanelShop::buyItem(const Goods& g, int n) {
   }
   s.setInt(g.choiceKey, n);
   refreshItems(g);
-  if (StartCamera* menu = mainMenu(world())) {
+  if (StartCamera* menu = StartCamera::find(world())) {
     if (g.buttons == &kart) menu->KartSkin();
     else menu->WheelSkin();
   }
@@ -182,7 +177,7 @@ void PanelShop::Select(int n) {
   if (bg[me]) bg[me]->color = {1, 1, 1, 1};
   if (bg[other]) bg[other]->color = {1, 1, 1, 0.7f};
   s.setInt(saved::Sky, n);
-  if (StartCamera* menu = mainMenu(world())) menu->Sky();
+  if (StartCamera* menu = StartCamera::find(world())) menu->Sky();
 }
 
 void PanelShop::Button(const std::string& key) {
@@ -224,7 +219,7 @@ void PanelShop::SetBackNumber() {
   s.setInt(saved::Money, coins - platePrice);
   if (money) money->text = std::to_string(coins - platePrice);
   s.setString(saved::BackNumber, t);
-  if (StartCamera* menu = mainMenu(world())) menu->BackNumber();
+  if (StartCamera* menu = StartCamera::find(world())) menu->BackNumber();
   Message("buy");
 }
 
@@ -263,7 +258,7 @@ void PanelShop::HandleShowResult(AdResult result) {
     case AdResult::Finished: {
       Store& s = store();
       s.setInt(saved::MoneyPlay, std::max(s.getInt(saved::MoneyPlay), 0) + videoCoins);
-      if (StartCamera* menu = mainMenu(world())) menu->StartMoneyCountUp();
+      if (StartCamera* menu = StartCamera::find(world())) menu->StartMoneyCountUp();
       break;
     }
   }

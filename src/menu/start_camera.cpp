@@ -43,6 +43,11 @@ bool localized(const Store& s) { return !s.getString(saved::textKey(0)).empty();
 
 }  // namespace
 
+StartCamera* StartCamera::find(const World& world) {
+  SceneObject* cam = world.find(names::kMainCamera);
+  return cam ? cam->getComponent<StartCamera>() : nullptr;
+}
+
 int StartCamera::languageIndexOf(const std::string& systemLanguage) {
   const int n = languageIndex(systemLanguage);
   return n > 0 ? n : -1;

@@ -16,6 +16,7 @@
 namespace kart {
 
 class PanelLanguage;
+class World;
 
 class StartCamera : public Component {
  public:
@@ -47,6 +48,8 @@ class StartCamera : public Component {
   // Asks the achievements panel to slide out; the back key's last resort.
   std::function<void()> closeAchievements;
 
+  // The menu's controller on the active "Main Camera", or nullptr outside the menu.
+  static StartCamera* find(const World& world);
   // The system language's name ("German") as a language index; -1 for a language the game lacks.
   static int languageIndexOf(const std::string& systemLanguage);
   // Whether this menu entry shows the rating prompt.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "level/ads.h"
+#include "menu/popup.h"
 #include "menu/start_camera.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
@@ -43,13 +44,11 @@ RunSummary summarizeRun(const World& world) {
   s.diamond = store.getInt(saved::Diamond);
   s.language = store.getInt(saved::Language);
   if (world.activeSceneIndex() == kMenuScene) {
-    if (SceneObject* cam = world.find(names::kMainCamera))
-      if (auto* menu = cam->getComponent<StartCamera>()) {
-        s.canPlay = menu->isCanPlay;
-        if (const SceneObject* t = menu->message ? menu->message->findChild("Text") : nullptr)
-          if (const auto* text = t->getComponent<UiText>()) s.popup = text->text;
-        s.plate = plateColour(menu->backNumber);
-      }
+    if (StartCamera* menu = StartCamera::find(world)) {
+      s.canPlay = menu->isCanPlay;
+      if (const UiText* text = menu->message ? menu::popupText(*menu->message) : nullptr) s.popup = text->text;
+      s.plate = plateColour(menu->backNumber);
+    }
     if (const SceneObject* field = world.find(names::kReportField))
       if (const auto* f = field->getComponent<UiInputField>()) s.reportText = f->text;
   }
@@ -57,7 +56,7 @@ RunSummary summarizeRun(const World& world) {
 
   const RaceState* race = world.service<RaceState>();
   if (!race) return s;
-  s.raceClock = race->time / 50.0;
+  s.raceClock = race->time / static_cast<double>(Time::kPhysicsStepsPerSecond);
   s.laps = race->circles;
   s.finished = race->circles >= CheckpointsController::kLaps;
   s.result = s.finished ? "finished" : race->isWin ? "lost" : "running";
