@@ -157,7 +157,8 @@ int runGame(const Options& o) {
   // A scripted journey goes on after the race; the run's limit ends it.
   if (o.autopilot) enableAutopilot(world, headless && o.presses.empty(), o.autopilotDry);
 
-  if (o.language) world.input().systemLanguage = kLanguageNames[static_cast<std::size_t>(*o.language)];
+  if (o.language)
+    world.input().systemLanguage = kLanguageNames[static_cast<std::size_t>(*o.language)];
   else if (headless) world.input().systemLanguage = systemLanguageFromEnvironment([](const char* v) { return std::getenv(v); });
   std::unique_ptr<UiRouter> headlessRouter;
   std::unique_ptr<PressScript> presses;

@@ -6,8 +6,8 @@
 #include "race/checkpoints_controller.h"
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
-#include "saved/saved_keys.h"
 #include "saved/game_ids.h"
+#include "saved/saved_keys.h"
 
 namespace kart {
 

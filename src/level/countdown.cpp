@@ -6,8 +6,8 @@
 #include "platform/core/world.h"
 #include "platform/render/render_components.h"
 #include "platform/store/store.h"
-#include "saved/saved_keys.h"
 #include "saved/game_ids.h"
+#include "saved/saved_keys.h"
 
 namespace kart {
 

@@ -8,8 +8,8 @@
 #include "platform/store/store.h"
 #include "race/health_controller.h"
 #include "race/race_state.h"
-#include "saved/saved_keys.h"
 #include "saved/game_ids.h"
+#include "saved/saved_keys.h"
 
 namespace kart {
 

@@ -9,9 +9,9 @@
 #include "platform/store/store.h"
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 #include "saved/saved_plate.h"
-#include "saved/game_ids.h"
 
 namespace kart {
 

@@ -6,8 +6,8 @@
 #include "platform/physics/collider.h"
 #include "platform/store/store.h"
 #include "race/race_state.h"
-#include "saved/saved_keys.h"
 #include "saved/game_ids.h"
+#include "saved/saved_keys.h"
 
 namespace kart {
 

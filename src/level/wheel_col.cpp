@@ -12,10 +12,9 @@ RigidBody* bigWheel(Collider& c) {
 }
 }  // namespace
 
-void WheelCol::awake() { tr = &transform(); }
-
 void WheelCol::update() {
-  if (SceneObject* k = kart.get()) tr->setPositionAndRotation(k->transform().position(), k->transform().rotation());
+  if (SceneObject* k = kart.get())
+    transform().setPositionAndRotation(k->transform().position(), k->transform().rotation());
 }
 
 void WheelCol::onTriggerEnter(Collider& other) {

@@ -13,8 +13,8 @@
 #include "platform/physics/collider.h"
 #include "platform/store/store.h"
 #include "platform/ui/ui_rect.h"
-#include "saved/saved_keys.h"
 #include "saved/game_ids.h"
+#include "saved/saved_keys.h"
 
 namespace kart {
 
@@ -92,7 +92,7 @@ void Energy::SetCharge(int count) {
 }
 
 void Energy::showCells(bool on) {
-  for (UiImage* c : cells)
+  for (const Ref<UiImage>& c : cells)
     if (c) c->object().setActive(on);
   if (auto* own = object().getComponent<UiImage>()) own->setEnabled(on);
 }

@@ -12,8 +12,8 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
-#include "saved/saved_keys.h"
 #include "saved/game_ids.h"
+#include "saved/saved_keys.h"
 
 namespace kart {
 
@@ -34,7 +34,7 @@ constexpr double kVideoTimeout = 10;
 
 bool localized(const Store& s) { return !s.getString(saved::textKey(0)).empty(); }
 
-void setActive(SceneObject* o, bool on) {
+void setActive(const Ref<SceneObject>& o, bool on) {
   if (o) o->setActive(on);
 }
 
@@ -136,7 +136,7 @@ void PanelShop::refreshItems(const Goods& g) {
   const std::int32_t chosen = s.getInt(g.choiceKey);
   const std::int32_t owned = s.getInt(g.ownedKey);
   for (int i = 0; i < 3; ++i) {
-    SceneObject* b = (*g.buttons)[static_cast<std::size_t>(i)];
+    SceneObject* b = (*g.buttons)[static_cast<std::size_t>(i)].get();
     if (!b || b->childCount() < 4) continue;
     b->child(2).setActive(i == chosen);
     if (i == 0 || !(owned == i || owned == 3)) continue;
@@ -223,7 +223,9 @@ void PanelShop::SetBackNumber() {
   Message("buy");
 }
 
-void PanelShop::SceneColor() { world().loadScene(kPlateScene); }
+void PanelShop::SceneColor() {
+  world().loadScene(kPlateScene);
+}
 
 void PanelShop::PlayVideo() {
   stopAllRoutines();
@@ -239,7 +241,7 @@ Routine PanelShop::Loading() {
   auto onResult = [self](AdResult r) {
     if (PanelShop* shop = self.get()) shop->HandleShowResult(r);
   };
-  while (!video_request::showWhenReady(ads, load, time().deltaTime, onResult)) co_await NextFrame{};
+  while (!video_request::showWhenReady(ads, load.get(), time().deltaTime, onResult)) co_await NextFrame{};
   stopRoutine(timeout_);
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/ads/ads_service.h"
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/ui_elements.h"
 
@@ -36,25 +37,25 @@ class PanelShop : public Component {
 
   // --- Set in the scene. Each kart and wheel button has, by child index: 1 the picture (its first
   // child the lock icon), 2 the selection mark, 3 the price tag.
-  std::array<SceneObject*, 3> kart{};
-  std::array<SceneObject*, 3> wheel{};
-  std::array<SceneObject*, 2> check{};   // each sky's check mark
-  std::array<SceneObject*, 2> select{};  // each sky's label (a UiText), shown on the other sky
-  std::array<UiImage*, 2> button{};
-  std::array<UiImage*, 2> bg{};
-  SceneObject* Lock = nullptr;
-  SceneObject* button3 = nullptr;  // the coin video's button
-  SceneObject* load = nullptr;     // its spinner
-  SceneObject* panelReference = nullptr;
-  UiText* text = nullptr;  // title
-  UiText* money = nullptr;
-  UiText* kit = nullptr;
-  UiText* forceField = nullptr;
-  UiText* diamond = nullptr;
-  UiInputField* inputField = nullptr;
-  SceneObject* message = nullptr;  // the popup
-  SceneObject* BG = nullptr;       // backdrop of the energy panel
-  SceneObject* panelEnergy = nullptr;
+  std::array<Ref<SceneObject>, 3> kart{};
+  std::array<Ref<SceneObject>, 3> wheel{};
+  std::array<Ref<SceneObject>, 2> check{};   // each sky's check mark
+  std::array<Ref<SceneObject>, 2> select{};  // each sky's label (a UiText), shown on the other sky
+  std::array<Ref<UiImage>, 2> button{};
+  std::array<Ref<UiImage>, 2> bg{};
+  Ref<SceneObject> Lock;
+  Ref<SceneObject> button3;  // the coin video's button
+  Ref<SceneObject> load;     // its spinner
+  Ref<SceneObject> panelReference;
+  Ref<UiText> text;  // title
+  Ref<UiText> money;
+  Ref<UiText> kit;
+  Ref<UiText> forceField;
+  Ref<UiText> diamond;
+  Ref<UiInputField> inputField;
+  Ref<SceneObject> message;  // the popup
+  Ref<SceneObject> BG;       // backdrop of the energy panel
+  Ref<SceneObject> panelEnergy;
 
   void onEnable() override;   // set-up, the first time
   void onDisable() override;  // drops a video in preparation
@@ -79,7 +80,7 @@ class PanelShop : public Component {
 
  private:
   struct Goods {
-    std::array<SceneObject*, 3>* buttons;
+    std::array<Ref<SceneObject>, 3>* buttons;
     const char* ownedKey;
     const char* choiceKey;
     const std::array<int, 3>* price;

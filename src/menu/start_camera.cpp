@@ -16,9 +16,9 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/store/store.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 #include "saved/saved_plate.h"
-#include "saved/game_ids.h"
 
 namespace kart {
 

@@ -9,6 +9,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_elements.h"
@@ -21,30 +22,30 @@ class World;
 class StartCamera : public Component {
  public:
   // --- Set in the scene.
-  PanelLanguage* panelLanguage = nullptr;
+  Ref<PanelLanguage> panelLanguage;
   Template music;                       // the music player that lives across scenes
-  SceneObject* panelRating = nullptr;   // the rating prompt
-  SceneObject* backNumber = nullptr;    // the garage plate: TextMesh and MeshRenderer
+  Ref<SceneObject> panelRating;         // the rating prompt
+  Ref<SceneObject> backNumber;          // the garage plate: TextMesh and MeshRenderer
   // Labels replaced in localized mode; entry 5, the plate field's placeholder, is `plateField`.
-  std::array<UiText*, 12> texts{};
-  UiInputField* plateField = nullptr;
-  UiText* moneyText = nullptr;
-  UiText* diamond = nullptr;
+  std::array<Ref<UiText>, 12> texts{};
+  Ref<UiInputField> plateField;
+  Ref<UiText> moneyText;
+  Ref<UiText> diamond;
   // The coin and diamond counters, hidden while the shop is open: it shows its own just below.
-  SceneObject* balances = nullptr;
-  SceneObject* shopPanel = nullptr;
+  Ref<SceneObject> balances;
+  Ref<SceneObject> shopPanel;
   std::array<std::string, 2> sky{"sky0", "sky1"};
   std::array<std::string, 3> kartSkin{"kart0", "kart1", "kart2"};
   std::array<std::string, 3> wheelSkin{"wheel0", "wheel1", "wheel2"};
-  std::array<Light*, 2> light{};
-  SceneLook* look = nullptr;  // the scene's sky and fog
-  AudioSource* click = nullptr;
+  std::array<Ref<Light>, 2> light{};
+  Ref<SceneLook> look;  // the scene's sky and fog
+  Ref<AudioSource> click;
   // Play and its popup.
   bool isCanPlay = false;  // set by the energy routine once a time query of this visit succeeded
-  SceneObject* loadScene = nullptr;
-  SceneObject* panelEnergy = nullptr;
-  SceneObject* bg = nullptr;
-  SceneObject* message = nullptr;
+  Ref<SceneObject> loadScene;
+  Ref<SceneObject> panelEnergy;
+  Ref<SceneObject> bg;
+  Ref<SceneObject> message;
   // Asks the achievements panel to slide out; the back key's last resort.
   std::function<void()> closeAchievements;
 
@@ -79,7 +80,7 @@ class StartCamera : public Component {
   void setKartCollider(bool on);
   void onBack();
 
-  AudioSource* tick_ = nullptr;  // the count-up's own sound, on this object
+  Ref<AudioSource> tick_;  // the count-up's own sound, on this object
   RoutineId moneyRoutine_ = 0;
   std::int32_t money_ = 0, moneyPlay_ = 0, count_ = 0;
   float width_ = 0, height_ = 0, maxFPS_ = 0;

@@ -30,7 +30,7 @@ class PanelAchievements : public Component {
   Ref<UiText> text;              // title
   Ref<UiText> butText;           // the collect button's label
   Ref<SceneObject> content;      // children 0-10: the rows
-  UiRect* panel = nullptr;       // own rectangle, taken at set-up
+  Ref<UiRect> panel;             // own rectangle, taken at set-up
   Sprite star, check;
   std::array<std::int32_t, kRows> numbers{};  // targets; entry 1 is replaced at set-up
   std::array<std::int32_t, kRows> money{};    // rewards in coins

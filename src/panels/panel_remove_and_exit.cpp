@@ -4,8 +4,8 @@
 #include "platform/core/world.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/store/store.h"
-#include "saved/saved_keys.h"
 #include "saved/game_ids.h"
+#include "saved/saved_keys.h"
 
 namespace kart {
 

@@ -7,8 +7,8 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
-#include "saved/saved_keys.h"
 #include "saved/game_ids.h"
+#include "saved/saved_keys.h"
 
 namespace kart {
 

@@ -21,7 +21,6 @@ bool seeThrough(const std::string& n) {
 
 void CameraFollowController::start() {
   cam = object().getComponent<Camera>();
-  tr = &transform();
 }
 
 void CameraFollowController::update() {
@@ -45,10 +44,10 @@ void CameraFollowController::update() {
     cam->useOcclusionCulling = true;
   }
 
-  tr->setPosition(correction);
-  tr->setRotation(lookRotation(kartPos - tr->position(), Vec3(0, 1, 0)));
+  transform().setPosition(correction);
+  transform().setRotation(lookRotation(kartPos - transform().position(), Vec3(0, 1, 0)));
   if (correction.y < kMinHeight) {
-    tr->setPosition({correction.x, kMinHeight, correction.z});
+    transform().setPosition({correction.x, kMinHeight, correction.z});
     RaceState::of(*this).isInverted = true;
   } else {
     RaceState::of(*this).isInverted = false;

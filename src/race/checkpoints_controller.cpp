@@ -9,8 +9,8 @@
 #include "platform/ui/ui_rect.h"
 #include "race/kart_controller.h"
 #include "race/race_state.h"
-#include "saved/saved_keys.h"
 #include "saved/game_ids.h"
+#include "saved/saved_keys.h"
 
 namespace kart {
 

@@ -15,8 +15,8 @@
 #include "race/checkpoints_controller.h"
 #include "race/health_controller.h"
 #include "race/race_state.h"
-#include "saved/saved_keys.h"
 #include "saved/game_ids.h"
+#include "saved/saved_keys.h"
 
 namespace kart {
 
@@ -52,7 +52,6 @@ void KartController::awake() {
   sound = static_cast<float>(store().getInt(saved::Sound)) / 100.0f;
   for (auto* src : {&engine1, &engine2, &impact, &coin, &gasolineAudio})
     if (AudioSource* a = src->get()) a->volume = sound;
-  tr = &transform();
   rb = object().getComponent<RigidBody>();
 }
 
@@ -127,7 +126,7 @@ void KartController::drive() {
 // ---------------------------------------------------------------- per frame
 
 void KartController::update() {
-  if (tr->position().y < kFallHeight)
+  if (transform().position().y < kFallHeight)
     if (CheckpointsController* cc = checkpoints.get()) cc->tp(0);
   if (isAcceleration && !race().isWin) Horizontal = std::clamp(50.0f * input().acceleration.x, -20.0f, 20.0f);
   if (rudder) rudder->transform().setLocalRotation(eulerDegrees(45, 0, -2 * Horizontal));

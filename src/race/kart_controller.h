@@ -104,8 +104,7 @@ class KartController : public Component {
   RaceState& race() const { return *race_; }
 
   Ref<RaceState> race_;
-  Transform* tr = nullptr;  // own transform
-  RigidBody* rb = nullptr;  // own rigid body
+  Ref<RigidBody> rb;  // own rigid body
   RoutineId coinWait_ = 0;
 };
 

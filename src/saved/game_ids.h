@@ -18,8 +18,8 @@ inline constexpr const char* kMenuSceneName = "main";
 // `InputState::systemLanguage` holds), and each language's name for itself, as the language panel
 // shows it. Index 0, English, is the game's own; 1 to 7 have translated text tables.
 inline constexpr int kLanguageCount = 8;
-inline constexpr std::array<const char*, kLanguageCount> kLanguageNames = {
-    "English", "Russian", "Chinese", "Japanese", "French", "German", "Italian", "Spanish"};
+inline constexpr std::array<const char*, kLanguageCount> kLanguageNames = {"English", "Russian", "Chinese", "Japanese",
+                                                                           "French",  "German",  "Italian", "Spanish"};
 inline constexpr std::array<const char*, kLanguageCount> kLanguageOwnNames = {
     "English", "Русский", "中文", "日本語", "Français", "Deutsch", "Italiano", "Español"};
 // The index of a name of `kLanguageNames`, or -1 for a language the game does not have.
@@ -55,11 +55,11 @@ inline constexpr const char* kWheelPrefix = "Wheel_";
 // Race: the kart's rigid body object and its hull collider share the name, so that contacts and
 // look-ups both find "Kart".
 inline constexpr const char* kKart = "Kart";
-inline constexpr const char* kHealth = "Health";        // carries HealthController
-inline constexpr const char* kCamera = "Camera";        // the follow camera
+inline constexpr const char* kHealth = "Health";  // carries HealthController
+inline constexpr const char* kCamera = "Camera";  // the follow camera
 inline constexpr const char* kTerrain = "Terrain";
-inline constexpr const char* kConfetti = "Confetti";    // shown on a finished lap
-inline constexpr const char* kGasoline = "Gasoline";    // each canister entry
+inline constexpr const char* kConfetti = "Confetti";       // shown on a finished lap
+inline constexpr const char* kGasoline = "Gasoline";       // each canister entry
 inline constexpr const char* kCoinsCopy = "Coins(Clone)";  // the coin row of the current lap
 inline constexpr const char* kPauseButton = "pause";
 inline constexpr const char* kPanelResults = "PanelResults";

@@ -5,8 +5,8 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/ui_builder.h"
-#include "scenes/menu_parts.h"
 #include "saved/game_ids.h"
+#include "scenes/menu_parts.h"
 
 namespace kart::menu_scene {
 
@@ -55,7 +55,11 @@ void buildAchievementsPanel(SceneBuild& build, MenuParts& parts) {
   canvas.referenceSize = kCanvasSize;
   canvas.sortOrder = 1;
 
-  SceneObject& p = ui::rect(canvasObject, {.name = names::kPanelAchievements, .anchor = {1, 0.5f}, .pivot = {1, 0.5f}, .position = {300, 0}, .size = kPanelSize});
+  SceneObject& p = ui::rect(canvasObject, {.name = names::kPanelAchievements,
+                                           .anchor = {1, 0.5f},
+                                           .pivot = {1, 0.5f},
+                                           .position = {300, 0},
+                                           .size = kPanelSize});
   ui::image(p, {.sprite = "panel", .color = {0.13f, 0.16f, 0.24f, 0.97f}});
   auto& panel = p.addComponent<PanelAchievements>();
   parts.panelAchievements = &p;
@@ -81,12 +85,13 @@ void buildAchievementsPanel(SceneBuild& build, MenuParts& parts) {
   panel.startMoneyCountUp = [m] {
     if (m) m->StartMoneyCountUp();
   };
-  const ui::ButtonParts collect = ui::buttonRect(p, {.name = "Collect", .anchor = {0.5f, 0}, .position = {0, 17}, .size = {110, 22}},
-                                     {.sprite = "button", .color = {0.18f, 0.7f, 0.3f, 1}},
-                                     {.caption = "Collect rewards", .captionSize = 9, .onClick = [a, m] {
-                                        if (m) m->Click();
-                                        if (a) a->Click();
-                                      }});
+  const ui::ButtonParts collect =
+      ui::buttonRect(p, {.name = "Collect", .anchor = {0.5f, 0}, .position = {0, 17}, .size = {110, 22}},
+                     {.sprite = "button", .color = {0.18f, 0.7f, 0.3f, 1}},
+                     {.caption = "Collect rewards", .captionSize = 9, .onClick = [a, m] {
+                        if (m) m->Click();
+                        if (a) a->Click();
+                      }});
   panel.butText = collect.caption;
   ui::buttonRect(p, {.name = "Close", .anchor = {1, 1}, .position = {-15, -15}, .size = {18, 18}},
                  {.sprite = "button", .color = {0.75f, 0.25f, 0.22f, 1}},

@@ -3,16 +3,16 @@
 #include "menu/start_camera.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/sphere_collider.h"
-#include "platform/render/primitives.h"
-#include "platform/render/render_components.h"
 #include "platform/render/image.h"
 #include "platform/render/mesh_builder.h"
+#include "platform/render/primitives.h"
+#include "platform/render/render_components.h"
+#include "saved/game_ids.h"
 #include "scenes/daylight.h"
 #include "scenes/kart_look.h"
 #include "scenes/menu_panel_plugs.h"
 #include "scenes/menu_parts.h"
 #include "scenes/race_scenery.h"
-#include "saved/game_ids.h"
 
 namespace kart::menu_scene {
 

@@ -93,10 +93,13 @@ void attachReport(SceneObject& report, UiText& title, UiInputField& field, MenuP
   Ref<StartCamera> m(parts.menu);
   r.text[1] = ui::buttonRect(report, {.name = "Send", .anchor = {0.5f, 0}, .position = {0, 60}, .size = {240, 64}},
                              {.sprite = "button", .color = {0.18f, 0.7f, 0.3f, 1}},
-                             {.caption = "Send", .captionSize = 30, .onClick = [m, rr] {
-                                if (m) m->Click();
-                                if (rr) rr->Send();
-                              }})
+                             {.caption = "Send",
+                              .captionSize = 30,
+                              .onClick =
+                                  [m, rr] {
+                                    if (m) m->Click();
+                                    if (rr) rr->Send();
+                                  }})
                   .caption;
   r.text[2] = &ui::textRect(report, {.name = "Placeholder", .size = {10, 10}, .active = false}, {.text = field.placeholder});
   Ref<PanelShop> shop(parts.shop);
@@ -132,12 +135,15 @@ SceneObject& buildRatingPrompt(SceneObject& canvas, SceneObject& report, MenuPar
   };
   rating.text[2] = ui::buttonRect(p, {.name = "Submit", .anchor = {0.5f, 0}, .position = {0, 50}, .size = {240, 64}},
                                   {.sprite = "button", .color = {0.18f, 0.7f, 0.3f, 1}},
-                                  {.caption = "Submit", .captionSize = 30, .onClick = [m, r, restore, report = Ref<SceneObject>(&report)] {
-                                     if (m) m->Click();
-                                     if (!r) return;
-                                     r->Submit();
-                                     if (!report || !report->activeSelf()) restore();
-                                   }})
+                                  {.caption = "Submit",
+                                   .captionSize = 30,
+                                   .onClick =
+                                       [m, r, restore, report = Ref<SceneObject>(&report)] {
+                                         if (m) m->Click();
+                                         if (!r) return;
+                                         r->Submit();
+                                         if (!report || !report->activeSelf()) restore();
+                                       }})
                        .caption;
   ui::buttonRect(p, {.name = "Close", .anchor = {1, 1}, .position = {-45, -42}, .size = {56, 56}},
                  {.sprite = "button", .color = {0.75f, 0.25f, 0.22f, 1}}, {.caption = "X", .onClick = [m, r, restore] {

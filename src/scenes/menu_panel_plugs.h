@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/audio/audio_source.h"
+#include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
 #include "saved/game_ids.h"
 
@@ -22,7 +23,7 @@ namespace menu_scene {
 struct LanguagePanelParts {
   SceneObject& panel;
   UiText& title;
-  std::array<UiButton*, kLanguageCount> languages;
+  std::array<Ref<UiButton>, kLanguageCount> languages;
 };
 
 // The popup's motion and its two sounds.

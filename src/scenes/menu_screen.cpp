@@ -3,13 +3,13 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/ui_builder.h"
-#include "scenes/menu_parts.h"
 #include "saved/game_ids.h"
+#include "scenes/menu_parts.h"
 
 namespace kart::menu_scene {
 
 ui::ButtonParts menuButton(MenuParts& parts, SceneObject& parent, const ui::RectDef& r, const std::string& caption,
-                     std::function<void()> onClick, Color color, float captionSize) {
+                           std::function<void()> onClick, Color color, float captionSize) {
   Ref<StartCamera> menu(parts.menu);
   return ui::buttonRect(parent, r, {.sprite = "button", .color = color},
                         {.caption = caption, .captionSize = captionSize, .onClick = [menu, onClick] {
@@ -51,8 +51,12 @@ void buildEnergy(MenuParts& parts, SceneObject& canvas) {
   ui::image(frame, {.sprite = "bar", .color = {0.05f, 0.07f, 0.12f, 0.8f}, .raycastTarget = false});
   ui::imageRect(frame, {.name = "Icon", .anchor = {0, 0.5f}, .position = {22, 0}, .size = {34, 34}},
                 {.sprite = "energy", .color = {1, 0.85f, 0.2f, 1}, .raycastTarget = false});
-  SceneObject& charge = ui::rect(frame, {.name = names::kCharge, .anchor = {0, 0}, .anchorMax = Vec2{0, 1}, .pivot = {0, 0.5f},
-                                         .position = {45, 0}, .size = {185, -6}});
+  SceneObject& charge = ui::rect(frame, {.name = names::kCharge,
+                                         .anchor = {0, 0},
+                                         .anchorMax = Vec2{0, 1},
+                                         .pivot = {0, 0.5f},
+                                         .position = {45, 0},
+                                         .size = {185, -6}});
   ui::image(charge, {.sprite = "bar", .color = {0.2f, 0.22f, 0.28f, 1}, .raycastTarget = false});
   Energy& energy = charge.addComponent<Energy>();
   for (std::size_t n = 0; n < 5; ++n) {
@@ -94,15 +98,19 @@ void buildScreen(SceneBuild& build, MenuParts& parts) {
   buildEnergy(parts, canvas);
 
   Ref<StartCamera> m(&menu);
-  ui::ButtonParts play = menuButton(parts, canvas, {.name = "Play", .anchor = {1, 0}, .position = {-175, 85}, .size = {270, 100}}, "Play",
-                          [m] { if (m) m->Play(); }, {0.18f, 0.7f, 0.3f, 1}, 50);
+  ui::ButtonParts play = menuButton(
+      parts, canvas, {.name = "Play", .anchor = {1, 0}, .position = {-175, 85}, .size = {270, 100}}, "Play",
+      [m] {
+        if (m) m->Play();
+      },
+      {0.18f, 0.7f, 0.3f, 1}, 50);
   menu.texts[0] = play.caption;
   // The menu's left column; the panels they open are wired when the panels exist.
   struct ColumnEntry {
     const char* name;
     const char* label;
-    UiButton*& button;
-    UiText** caption;  // where the menu keeps the caption for translation, if it does
+    Ref<UiButton>& button;
+    Ref<UiText>* caption;  // where the menu keeps the caption for translation, if it does
   };
   const ColumnEntry column[4] = {{"Shop", "Shop", parts.shopButton, &menu.texts[2]},
                                  {"Achievements", "Achievements", parts.achievementsButton, &menu.texts[3]},
@@ -110,17 +118,21 @@ void buildScreen(SceneBuild& build, MenuParts& parts) {
                                  {"Games", "More games", parts.gamesButton, nullptr}};
   for (int n = 0; n < 4; ++n) {
     const ColumnEntry& e = column[n];
-    ui::ButtonParts b = menuButton(parts, canvas, {.name = e.name, .anchor = {0, 0}, .position = {150, 300 - 78.0f * static_cast<float>(n)}, .size = {250, 66}},
-                                   e.label, nullptr, n == 3 ? Color{0.55f, 0.35f, 0.8f, 1} : Color{0.2f, 0.45f, 0.85f, 1});
+    ui::ButtonParts b = menuButton(
+        parts, canvas,
+        {.name = e.name, .anchor = {0, 0}, .position = {150, 300 - 78.0f * static_cast<float>(n)}, .size = {250, 66}},
+        e.label, nullptr, n == 3 ? Color{0.55f, 0.35f, 0.8f, 1} : Color{0.2f, 0.45f, 0.85f, 1});
     e.button = &b.button;
     if (e.caption) *e.caption = b.caption;
   }
-  ui::ButtonParts exit = menuButton(parts, canvas, {.name = "Exit", .anchor = {1, 1}, .position = {-85, -40}, .size = {140, 54}}, "Exit",
-                                    nullptr, {0.75f, 0.25f, 0.22f, 1}, 26);
+  ui::ButtonParts exit =
+      menuButton(parts, canvas, {.name = "Exit", .anchor = {1, 1}, .position = {-85, -40}, .size = {140, 54}}, "Exit",
+                 nullptr, {0.75f, 0.25f, 0.22f, 1}, 26);
   parts.exitButton = &exit.button;
   menu.texts[4] = exit.caption;
-  ui::ButtonParts report = menuButton(parts, canvas, {.name = "Report", .anchor = {1, 1}, .position = {-235, -40}, .size = {140, 54}},
-                                      "Report", nullptr, {0.4f, 0.42f, 0.5f, 1}, 26);
+  ui::ButtonParts report =
+      menuButton(parts, canvas, {.name = "Report", .anchor = {1, 1}, .position = {-235, -40}, .size = {140, 54}},
+                 "Report", nullptr, {0.4f, 0.42f, 0.5f, 1}, 26);
   parts.reportButton = &report.button;
   menu.texts[8] = report.caption;
 

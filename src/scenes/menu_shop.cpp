@@ -5,9 +5,9 @@
 #include "menu/panel_shop.h"
 #include "menu/start_camera.h"
 #include "platform/ui/ui_builder.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 #include "scenes/menu_parts.h"
-#include "saved/game_ids.h"
 
 namespace kart::menu_scene {
 
@@ -121,8 +121,14 @@ void buildShop(MenuParts& parts) {
   input.characterLimit = PanelShop::plateLimit;
   shop.inputField = &input;
   menu.plateField = &input;
-  menu.texts[6] = menuButton(parts, p, {.name = "BuyPlate", .anchor = {0, 0}, .position = {400, 90}, .size = {180, 56}}, "BUY  50",
-                             [s] { if (s) s->SetBackNumber(); }, {0.18f, 0.7f, 0.3f, 1}, 26).caption;
+  menu.texts[6] =
+      menuButton(
+          parts, p, {.name = "BuyPlate", .anchor = {0, 0}, .position = {400, 90}, .size = {180, 56}}, "BUY  50",
+          [s] {
+            if (s) s->SetBackNumber();
+          },
+          {0.18f, 0.7f, 0.3f, 1}, 26)
+          .caption;
   menuButton(parts, p, {.name = "PlateColor", .anchor = {0, 0}, .position = {560, 90}, .size = {120, 56}}, "Colour",
              [s] { if (s) s->SceneColor(); }, {0.55f, 0.35f, 0.8f, 1}, 24);
   menu.texts[7] = &ui::textRect(p, {.name = "PlateInfo", .anchor = {0, 0}, .pivot = {0, 0.5f}, .position = {40, 40}, .size = {620, 40}},

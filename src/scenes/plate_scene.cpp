@@ -161,11 +161,13 @@ void buildScreen(SceneBuild& b, ColorSelector& picker) {
 
   controller.but = ui::buttonRect(canvas, {.name = "Save", .anchor = {1, 0}, .position = {-150, 70}, .size = {220, 80}},
                                   {.sprite = "button", .color = {0.2f, 0.7f, 0.35f, 1}},
-                                  {.caption = "Save", .onClick = [&controller] {
-                                     controller.Click();
-                                     controller.Save();
-                                   }})
-                        .caption;
+                                  {.caption = "Save",
+                                   .onClick =
+                                       [&controller] {
+                                         controller.Click();
+                                         controller.Save();
+                                       }})
+                       .caption;
   ui::buttonRect(canvas, {.name = "Back", .anchor = {0, 1}, .position = {70, -60}, .size = {90, 90}},
                  {.sprite = "arrow_left", .color = {1, 1, 1, 0.9f}}, {.onClick = [&controller] {
                    controller.Click();

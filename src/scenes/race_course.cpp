@@ -10,12 +10,12 @@
 #include "race/checkpoint.h"
 #include "race/checkpoints_controller.h"
 #include "race/health_field.h"
+#include "saved/game_ids.h"
 #include "scenes/daylight.h"
 #include "scenes/race_meshes.h"
 #include "scenes/race_scenery.h"
 #include "scenes/race_track.h"
 #include "scenes/scene_drawing.h"
-#include "saved/game_ids.h"
 
 namespace kart::race_scene {
 

@@ -12,8 +12,8 @@
 #include "race/health_controller.h"
 #include "race/health_field.h"
 #include "race/kart_controller.h"
-#include "scenes/race_course.h"
 #include "saved/game_ids.h"
+#include "scenes/race_course.h"
 
 namespace kart::race_scene {
 
@@ -34,10 +34,11 @@ UiImage& bar(SceneObject& gauge, const std::string& name, Color color) {
                        {.sprite = "fill", .color = color, .fillMethod = FillMethod::Horizontal, .raycastTarget = false});
 }
 
-SceneObject& panel(SceneObject& canvas, const std::string& name, const std::string& title, UiText*& titleText) {
+SceneObject& panel(SceneObject& canvas, const std::string& name, const std::string& title, Ref<UiText>& titleText) {
   SceneObject& p = ui::rect(canvas, {.name = name, .size = {560, 340}});
   ui::image(p, {.sprite = "panel", .color = {0.15f, 0.18f, 0.25f, 0.95f}});
-  titleText = &ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -50}, .size = {500, 60}}, {.text = title, .size = 44});
+  titleText = &ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -50}, .size = {500, 60}},
+                            {.text = title, .size = 44});
   p.setActive(false);
   return p;
 }
@@ -92,10 +93,11 @@ void buildHud(SceneBuild& build, RaceParts& parts) {
     float x, mirror;
     const char* sprite;
     Color color;
-    SceneObject*& made;
+    Ref<SceneObject>& made;
   };
-  for (const PedalLook& p : {PedalLook{controls::kReversePedal, -310, -1, "brake_pedal", kBrakeColor, parts.reversePedal},
-                             PedalLook{controls::kForwardPedal, -130, 1, "accelerator_pedal", kAcceleratorColor, parts.forwardPedal}}) {
+  for (const PedalLook& p :
+       {PedalLook{controls::kReversePedal, -310, -1, "brake_pedal", kBrakeColor, parts.reversePedal},
+        PedalLook{controls::kForwardPedal, -130, 1, "accelerator_pedal", kAcceleratorColor, parts.forwardPedal}}) {
     SceneObject& o = ui::rect(canvas, {.name = p.name, .anchor = {1, 0}, .position = {p.x, 140}, .size = {130, 200}});
     o.transform().setLocalScale({p.mirror, 1, 1});
     ui::image(o, {.color = {1, 1, 1, 0.01f}});  // the touch area
@@ -179,20 +181,23 @@ void buildHud(SceneBuild& build, RaceParts& parts) {
 
   ui::imageRect(canvas, {.name = "PausePlate", .anchor = {1, 1}, .position = {-60, -45}, .size = {84, 84}},
                 {.sprite = "circle", .color = kPlate, .raycastTarget = false});
-  SceneObject& pause = ui::rect(canvas, {.name = names::kPauseButton, .anchor = {1, 1}, .position = {-60, -45}, .size = {60, 60}});
+  SceneObject& pause =
+      ui::rect(canvas, {.name = names::kPauseButton, .anchor = {1, 1}, .position = {-60, -45}, .size = {60, 60}});
   kc.pause = &ui::image(pause, {.sprite = "pause"});
   kc.sprites = {Sprite{"pause"}, Sprite{"play"}};
   Ref<KartController> kart(&kc);
-  parts.pause = &ui::button(pause, {.onClick = [kart] {
-                                    if (KartController* k = kart.get()) k->Pause();
-                                  }}).button;
+  parts.pause = &ui::button(pause, {.onClick =
+                                        [kart] {
+                                          if (KartController* k = kart.get()) k->Pause();
+                                        }})
+                     .button;
   parts.pauseButton = &pause;
 
   // The rest of the wiring between the kart, the course and the screen.
   kc.Gasoline = {parts.canisters[0], parts.canisters[1]};
   parts.health->healthBar = parts.healthBar;
   parts.health->healthBarBG = parts.healthBarBG;
-  for (HealthField* field : parts.healingFields) field->healthController = parts.health;
+  for (const Ref<HealthField>& field : parts.healingFields) field->healthController = parts.health;
 
   CheckpointsController& cc = *parts.checkpointsController;
   cc.kart = parts.kart;

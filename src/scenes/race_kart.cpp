@@ -9,9 +9,9 @@
 #include "race/checkpoints_controller.h"
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
+#include "saved/game_ids.h"
 #include "scenes/kart_look.h"
 #include "scenes/race_track.h"
-#include "saved/game_ids.h"
 
 namespace kart::race_scene {
 

@@ -119,8 +119,8 @@ void buildLevel(SceneBuild& build, RaceParts& parts) {
   ui::image(leanLeft, {.sprite = "arrow_left", .color = {1, 1, 1, 0.35f}, .raycastTarget = false});
   SceneObject& leanRight = ui::rect(layer, {.name = "TiltRight", .anchor = {0, 0}, .position = {290, 110}, .size = {120, 120}, .active = false});
   ui::image(leanRight, {.sprite = "arrow_right", .color = {1, 1, 1, 0.35f}, .raycastTarget = false});
-  level.arrows = {parts.reversePedal, parts.forwardPedal, parts.speedometer, &modeBut.object(),
-                  parts.rightArrow,   parts.leftArrow,    parts.reverseArrow, parts.forwardArrow, &leanLeft, &leanRight};
+  level.arrows = {parts.reversePedal, parts.forwardPedal, parts.speedometer,  &modeBut.object(), parts.rightArrow,
+                  parts.leftArrow,    parts.reverseArrow, parts.forwardArrow, &leanLeft,         &leanRight};
 
   // The second camera: the driver's view, shown while the race camera is switched off.
   SceneObject& eyes = parts.kart->createChild("DriverCamera");

@@ -8,10 +8,10 @@
 #include "platform/ui/ui_builder.h"
 #include "race/checkpoints_controller.h"
 #include "race/kart_controller.h"
+#include "saved/game_ids.h"
 #include "scenes/loading_screen.h"
 #include "scenes/race_level.h"
 #include "scenes/scene_catalog.h"
-#include "saved/game_ids.h"
 
 namespace kart::race_scene {
 
@@ -27,7 +27,7 @@ SceneObject& panel(SceneObject& canvas, const std::string& name, Vec2 size) {
 }
 
 ui::ButtonParts captioned(SceneObject& parent, const std::string& name, Vec2 position, const std::string& caption,
-                    Ref<StartCameraLevel> level, std::function<void(StartCameraLevel&)> fn) {
+                          Ref<StartCameraLevel> level, std::function<void(StartCameraLevel&)> fn) {
   return ui::buttonRect(parent, {.name = name, .anchor = {0.5f, 0}, .position = position, .size = {220, 70}},
                         {.sprite = "button", .color = kButton},
                         {.caption = caption, .captionSize = 34, .onClick = [level, fn] {
@@ -37,7 +37,6 @@ ui::ButtonParts captioned(SceneObject& parent, const std::string& name, Vec2 pos
                            }
                          }});
 }
-
 
 // "RESULTS" over four rows of label and value, the diamond of a finished race, home and replay.
 void buildResults(SceneObject& canvas, RaceParts& parts, Ref<StartCameraLevel> level) {

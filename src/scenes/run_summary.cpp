@@ -11,9 +11,9 @@
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
 #include "race/race_state.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 #include "scenes/scene_catalog.h"
-#include "saved/game_ids.h"
 
 namespace kart {
 
@@ -47,7 +47,7 @@ RunSummary summarizeRun(const World& world) {
     if (StartCamera* menu = StartCamera::find(world)) {
       s.canPlay = menu->isCanPlay;
       if (const UiText* text = menu->message ? menu::popupText(*menu->message) : nullptr) s.popup = text->text;
-      s.plate = plateColour(menu->backNumber);
+      s.plate = plateColour(menu->backNumber.get());
     }
     if (const SceneObject* field = world.find(names::kReportField))
       if (const auto* f = field->getComponent<UiInputField>()) s.reportText = f->text;

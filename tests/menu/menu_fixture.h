@@ -71,7 +71,7 @@ class MenuFixture : public ::testing::Test {
   Energy& energy() { return on<Energy>("Charge"); }
   PanelShop& shop() { return *menu().panelEnergy->parent()->findChild("PanelShop")->getComponent<PanelShop>(); }
   std::string popupText() {
-    SceneObject* p = menu().message;
+    SceneObject* p = menu().message.get();
     return p->activeSelf() ? p->child(0).getComponent<UiText>()->text : "(hidden)";
   }
   int sound(const std::string& which) { return menu().message->findChild(which)->getComponent<AudioSource>()->plays(); }
