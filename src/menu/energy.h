@@ -47,12 +47,18 @@ class Energy : public Component {
   // "09:59" for 599 seconds; negative spans show as 00:00, long ones keep counting minutes.
   static std::string formatTimer(std::int64_t seconds);
 
+  // Starts the energy routine: the time query, the booking, the countdown.
   void start() override;
+  // Coming back to the game (after its first second) asks the service again.
   void onApplicationFocus(bool focused) override;
 
+  // Restarts the energy routine from the time query, e.g. after a refill.
   void StartWait();
+  // Stores the service time reached so far ("LastSession"), before a race spends a unit.
   void SetLastSession();
+  // Colours the first `count` cells (clamped to 0..5).
   void SetCharge(int count);
+  // Hides the cells and the plus button and shows the connection error in their place.
   void SetError();
 
   // Seconds counted since the energy became full in this visit.

@@ -18,11 +18,14 @@ class PanelEnergy : public Component {
   Ref<SceneObject> load;    // spinner while the video is prepared
   Ref<UiText> text;         // title
 
+  // Shows the localized title.
   void start() override;
   // Closing the panel drops a video in preparation and brings the button back.
   void onDisable() override;
 
+  // Shows a rewarded video for a full refill; gives up with the "error" message after 10 s.
   void PlayVideo();
+  // The video's outcome: the refill when finished, else the shop's "error" or "skip" message.
   void HandleShowResult(AdResult result);
 
  private:

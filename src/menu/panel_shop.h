@@ -60,22 +60,41 @@ class PanelShop : public Component {
   void onEnable() override;   // set-up, the first time
   void onDisable() override;  // drops a video in preparation
 
+  // Kart n (0..2): buys it for diamonds unless owned (kart 0 is free), then chooses it and
+  // dresses the garage kart; too few diamonds: the "purchase" message and nothing else.
   void Kart(int n);
+  // The same for wheel set n (0..2).
   void Wheel(int n);
+  // Sky n (0..1): buys the second sky for diamonds the first time, then chooses it and swaps the
+  // tiles' selected look.
   void Select(int n);
+  // Buys one of `key` ("Kit" or "ForceField") for coins; any other key does nothing.
   void Button(const std::string& key);
+  // Buys the plate text typed in the field for coins; refuses an empty or unchanged text.
   void SetBackNumber();
+  // Loads the plate scene, where the plate's colour is chosen.
   void SceneColor();
+  // Shows a rewarded video for 100 coins; gives up with the "error" message after 10 s.
   void PlayVideo();
+  // The video's outcome: coins counted up when finished, else the "error" or "skip" message.
   void HandleShowResult(AdResult result);
+  // Shows or hides the help panel.
   void Reference();
+  // Logs the given colour value; the plate scene does the colouring.
   void SetColor(float value);
+  // Shows the popup with the message table's text for `name`, localized, with its sound; an
+  // unknown name shows an empty popup.
   void Message(const std::string& name);
 
+  // The energy panel: opens it unless the energy is full ("energy" message then).
   void Energy();
+  // Closes the energy panel and its backdrop.
   void ClosePanelEnergy();
+  // Refills the energy for diamonds and closes the panel; too few diamonds: "purchase".
   void BuyEnergy();
+  // Refills the energy after a finished video and closes the panel.
   void VideoEnergy();
+  // Shows the stored diamonds.
   void SetDiamondText();
 
  private:

@@ -56,18 +56,33 @@ class StartCamera : public Component {
   // Whether this menu entry shows the rating prompt.
   static bool showsRating(int races, int rating, int buyKart);
 
+  // Creation set-up: takes the count-up's sound from this object.
   void awake() override;
+  // Runs the start-up: language, balances, localized labels, garage dressing, the music player,
+  // first-run values, the rating prompt, then the coin count-up.
   void start() override;
   void update() override;  // the back key; the balances behind the shop
 
+  // Counts "MoneyPlay" up into the shown balance, one coin each 0.01 s, then credits
+  // it to "Money" and zeroes "MoneyPlay"; restarts a count-up already running.
   void StartMoneyCountUp();
+  // Dresses the garage kart's body with the stored "Kart" choice.
   void KartSkin();
+  // Dresses the four garage wheels with the stored "Wheel" choice.
   void WheelSkin();
+  // Sky, fog and the two lights for the stored "Sky" choice.
   void Sky();
+  // The garage plate's text and colour from the store.
   void BackNumber();
+  // Plays the menu's click.
   void Click();
+  // Opens the maker's page (the other games); logs when none is configured.
   void Quorvane();
+  // The Play button: without a service time this visit, the connection error; with energy, spends
+  // one unit and shows the loading screen into the race; without, the energy message and the
+  // refill panel.
   void Play();
+  // The short popup: the connection error (true) or the missing energy (false), localized.
   void Message(bool isError);
 
   // The count-up's display value; the store is written only at its end.
