@@ -57,9 +57,9 @@ void buildKart(SceneBuild& build, RaceParts& parts) {
   box.ignoreLineTests = true;  // the camera's line starts inside it
 
   KartLook look;
-  look.wheelRadius = k.wheelRadius;
+  look.wheelRadius = k.wheel.radius;
   look.wheelMount = k.wheelMount;
-  look.wheelDrop = k.suspensionDistance;
+  look.wheelDrop = k.wheel.suspensionDistance;
   const KartParts model = buildKartModel(kart, look);
   kc.kart = model.skin;
   kc.rudder = model.rudder;
@@ -71,15 +71,7 @@ void buildKart(SceneBuild& build, RaceParts& parts) {
   for (std::size_t i = 0; i < 4; ++i) {
     SceneObject& mount = kart.createChild("WheelMount_" + std::to_string(i + 1));
     mount.transform().setLocalPosition(mounts[i]);
-    auto& w = mount.addComponent<WheelCollider>();
-    w.radius = k.wheelRadius;
-    w.suspensionDistance = k.suspensionDistance;
-    w.suspensionStiffness = k.suspensionStiffness;
-    w.dampingCompression = k.dampingCompression;
-    w.dampingRelaxation = k.dampingRelaxation;
-    w.frictionSlip = k.frictionSlip;
-    w.rollInfluence = k.rollInfluence;
-    kc.wheels[i] = &w;
+    kc.wheels[i] = &addWheel(mount, k.wheel);
     kc.wheelsVisuals[i] = model.wheels[i];
   }
 
