@@ -2,12 +2,13 @@
 
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "saved/game_ids.h"
 
 namespace kart {
 
 namespace {
 RigidBody* bigWheel(Collider& c) {
-  if (c.object().name() != "BigWheel") return nullptr;
+  if (c.object().name() != names::kBigWheel) return nullptr;
   return c.attachedRigidBody();  // a prop may be built of several colliders under one body
 }
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 // Pick-ups, fields and tank parts the camera looks through.
 bool seeThrough(const std::string& n) {
-  return n == "TankCtrl" || n == "WheelCol" || n == names::kGasoline || n == "HealthField";
+  return n == names::kTank || n == names::kWheelCol || n == names::kGasoline || n == names::kHealthField;
 }
 
 }  // namespace

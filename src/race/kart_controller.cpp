@@ -176,7 +176,7 @@ void KartController::SetCoin() {
 
 void KartController::onTriggerEnter(Collider& other) {
   SceneObject& o = other.object();
-  if (o.name() == "Coin") {
+  if (o.name() == names::kCoin) {
     // Removal waits for the end of the frame; a coin touched twice before then counts once.
     if (o.isRemoved()) return;
     SetCoin();
@@ -203,7 +203,7 @@ void KartController::onCollisionEnter(const Collision& collision) {
   const float s = velocity;
   if (!(s / 50 > 0.1f)) return;
   if (impact) impact->play();
-  const bool floor = collision.other && collision.other->name() == "Floor";
+  const bool floor = collision.other && collision.other->name() == names::kFloor;
   if (s / 50 > 0.7f && race().isCanImpact && !floor && healthController)
     healthController->_HealthController(s * 0.001f);
 }

@@ -65,6 +65,13 @@ inline constexpr const char* kPauseButton = "pause";
 inline constexpr const char* kPanelResults = "PanelResults";
 inline constexpr const char* kPanelVideo = "PanelVideo";  // the revive offer
 inline constexpr const char* kAds = "Ads";
+// Objects the kart's and the camera's contact rules tell apart by name.
+inline constexpr const char* kCoin = "Coin";            // each coin of a coin row
+inline constexpr const char* kFloor = "Floor";          // the road: hitting it does no damage
+inline constexpr const char* kHealthField = "HealthField";
+inline constexpr const char* kTank = "TankCtrl";
+inline constexpr const char* kBigWheel = "BigWheel";    // the big wheel prop and its turning part
+inline constexpr const char* kWheelCol = "WheelCol";    // the volume that wakes the big wheels
 }  // namespace names
 
 }  // namespace kart

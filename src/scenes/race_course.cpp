@@ -67,7 +67,7 @@ void buildLandscape(SceneBuild& build) {
   t.material = material("ground", "ground", Color{1, 1, 1, 1});  // coloured by the landscape's tints
   terrain.addComponent<TerrainCollider>().data = land.data;
 
-  SceneObject& floor = build.root("Floor");
+  SceneObject& floor = build.root(names::kFloor);
   const MeshPtr road = race_assets::road(centreLine(), layout().roadWidth);
   addRenderer(floor, road, material("road", "asphalt", Color{1, 1, 1, 1}));
   floor.addComponent<MeshCollider>().mesh = road;
@@ -84,7 +84,7 @@ Template coinSet() {
         race_track::Placement p = row.first;
         p.fraction += row.spacing * static_cast<float>(k) / line.length();
         const race_track::Pose pose = line.at(p);
-        SceneObject& coin = set.createChild("Coin");
+        SceneObject& coin = set.createChild(names::kCoin);
         coin.transform().setPosition(pose.position + Vec3(0, 0.9f, 0));
         coin.transform().setRotation(facing(pose.forward) * eulerDegrees(90, 0, 0));  // standing up
         auto& c = coin.addComponent<SphereCollider>();
@@ -164,7 +164,7 @@ void buildCourse(SceneBuild& build, RaceParts& parts) {
   const MeshPtr ring = primitives::torus(l.healingFieldRadius, 0.25f, 40, 10);
   for (const race_track::Placement& at : l.healingFields) {
     const race_track::Pose pose = line.at(at);
-    SceneObject& field = build.root("HealthField");
+    SceneObject& field = build.root(names::kHealthField);
     field.transform().setPosition(pose.position + Vec3(0, 0.5f, 0));
     auto& sphere = field.addComponent<SphereCollider>();
     sphere.isTrigger = true;

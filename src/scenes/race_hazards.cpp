@@ -17,6 +17,7 @@
 #include "platform/ui/ui_builder.h"
 #include "race/checkpoints_controller.h"
 #include "race/kart_controller.h"
+#include "saved/game_ids.h"
 #include "scenes/race_kart.h"
 #include "scenes/race_meshes.h"
 #include "scenes/race_track.h"
@@ -54,7 +55,7 @@ race_track::Pose spot(race_track::Placement p) { return centreLine().at(p); }
 
 void buildTank(SceneBuild& build, const race_track::TankSpot& at, std::uint32_t seed, SceneObject& kart, float kartMass) {
   const race_track::Pose pose = spot(at.at);
-  SceneObject& tank = build.root("TankCtrl");
+  SceneObject& tank = build.root(names::kTank);
   tank.transform().setPosition(pose.position);
   tank.transform().setRotation(lookRotation(pose.forward));
   // Boxes, not spheres: Bullet's box-box test is cheap where a sphere deep around the kart's box
@@ -110,7 +111,7 @@ void buildMill(SceneBuild& build, race_track::Placement at) {
 
 void buildBigWheel(SceneBuild& build, race_track::Placement at, const MeshPtr& tyre) {
   const race_track::Pose pose = spot(at);
-  SceneObject& wheel = build.root("BigWheel");
+  SceneObject& wheel = build.root(names::kBigWheel);
   wheel.transform().setPosition(pose.position + Vec3(0, kBigWheelRadius, 0));
   wheel.transform().setRotation(lookRotation(pose.forward));
   auto& body = wheel.addComponent<RigidBody>();
@@ -120,7 +121,7 @@ void buildBigWheel(SceneBuild& build, race_track::Placement at, const MeshPtr& t
   // Two squares turned 45 degrees apart: an octagon that rolls and topples like a tyre.
   const float side = 2 * kBigWheelRadius * 0.924f;
   wheel.addComponent<BoxCollider>().size = {0.7f, side, side};
-  SceneObject& turned = wheel.createChild("BigWheel");
+  SceneObject& turned = wheel.createChild(names::kBigWheel);
   turned.transform().setLocalRotation(eulerDegrees(45, 0, 0));
   turned.addComponent<BoxCollider>().size = {0.7f, side, side};
 }
@@ -199,7 +200,7 @@ void buildHazards(SceneBuild& build, RaceParts& parts) {
   const MeshPtr tyre = race_assets::wheel(kBigWheelRadius, 0.7f);
   for (const race_track::Placement& w : l.bigWheels) buildBigWheel(build, w, tyre);
 
-  SceneObject& wheelCol = build.root("WheelCol");
+  SceneObject& wheelCol = build.root(names::kWheelCol);
   auto& volume = wheelCol.addComponent<BoxCollider>();  // a box for the same reason as the ranges
   volume.isTrigger = true;
   volume.size = Vec3(2 * kWheelColRadius, 8, 2 * kWheelColRadius);
