@@ -6,6 +6,7 @@
 #include "platform/physics/collider.h"
 #include "platform/ui/ui_builder.h"
 #include "saved/game_ids.h"
+#include "scenes/built.h"
 #include "scenes/menu_parts.h"
 
 namespace kart::menu_scene {
@@ -71,7 +72,7 @@ void buildAchievementsPanel(SceneBuild& build, MenuParts& parts) {
   panel.check = Sprite{"check"};
 
   // The slide moves the garage camera sideways from where the garage puts it.
-  SceneObject& camera = parts.menu->object();
+  SceneObject& camera = scenes::built(parts.menu).object();
   panel.cam = &camera;
   panel.offset = camera.transform().position();
 
@@ -101,13 +102,13 @@ void buildAchievementsPanel(SceneBuild& build, MenuParts& parts) {
                     garageDrag(true);
                   }});
 
-  parts.menu->closeAchievements = [a, garageDrag] {
+  scenes::built(parts.menu).closeAchievements = [a, garageDrag] {
     if (a && a->isCan) {
       a->Close();
       garageDrag(true);
     }
   };
-  parts.achievementsButton->onClick.push_back([a, garageDrag] {
+  scenes::built(parts.achievementsButton).onClick.push_back([a, garageDrag] {
     if (a && a->isCan) {
       a->Open();
       garageDrag(false);

@@ -1,3 +1,4 @@
+#include "scenes/built.h"
 #include "scenes/menu_panel_plugs.h"
 
 #include "menu/panel_shop.h"
@@ -66,7 +67,7 @@ UiButton& attachSettings(SceneObject& settings, UiText& title, UiText& languageN
   ui::image(toggle, {.sprite = "", .color = {0, 0, 0, 0}});
   s.toggle = &toggle.addComponent<UiToggle>();
   s.toggle->setIsOn(true);  // vibration is on until the store says otherwise
-  s.click = parts.menu->click;
+  s.click = scenes::built(parts.menu).click;
   Ref<StartCamera> m(parts.menu);
   const ui::ButtonParts remove =
       ui::buttonRect(settings, {.name = "Remove", .anchor = {0.5f, 0}, .position = {0, 65}, .size = {460, 64}},
@@ -81,7 +82,7 @@ UiButton& attachSettings(SceneObject& settings, UiText& title, UiText& languageN
 PanelRemoveAndExit& attachRemoveAndExit(SceneObject& panel, UiText& question, MenuParts& parts) {
   auto& p = panel.addComponent<PanelRemoveAndExit>();
   p.texts[0] = &question;
-  if (parts.kart) p.coll = parts.kart->getComponent<SphereCollider>();
+  if (parts.kart) p.coll = scenes::built(parts.kart).getComponent<SphereCollider>();
   return p;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/physics/collider.h"
 #include "platform/ui/ui_builder.h"
 #include "saved/game_ids.h"
+#include "scenes/built.h"
 #include "scenes/loading_screen.h"
 #include "scenes/menu_panel_plugs.h"
 #include "scenes/menu_parts.h"
@@ -21,9 +22,7 @@ constexpr Color kRed{0.75f, 0.25f, 0.22f, 1};
 constexpr Color kGreen{0.18f, 0.7f, 0.3f, 1};
 constexpr Color kGrey{0.4f, 0.42f, 0.5f, 1};
 
-void onClick(const Ref<UiButton>& button, std::function<void()> fn) {
-  button->onClick.push_back(std::move(fn));
-}
+void onClick(UiButton& button, std::function<void()> fn) { button.onClick.push_back(std::move(fn)); }
 
 void closeButton(MenuParts& parts, SceneObject& p, std::function<void()> fn) {
   menuButton(parts, p, {.name = "Close", .anchor = {1, 1}, .position = {-45, -42}, .size = {56, 56}}, "X", std::move(fn), kRed);
@@ -65,8 +64,8 @@ Question question(SceneObject& canvas, const std::string& name, const std::strin
 }  // namespace
 
 void buildPanels(MenuParts& parts) {
-  SceneObject& canvas = *parts.canvas;
-  StartCamera& menu = *parts.menu;
+  SceneObject& canvas = scenes::built(parts.canvas);
+  StartCamera& menu = scenes::built(parts.menu);
   Ref<StartCamera> m(&menu);
 
   // Settings: volumes, vibration, the language, the maker's games, reset.
@@ -153,11 +152,11 @@ void buildPanels(MenuParts& parts) {
   menu.panelRating = &rating;
 
   // The main buttons open their panels.
-  onClick(parts.shopButton, showPanel(parts, *parts.shopPanel, true));
-  onClick(parts.optionsButton, showPanel(parts, settings, true));
-  onClick(parts.exitButton, [ask = askWith(1)] { ask(); });
-  onClick(parts.reportButton, showPanel(parts, report, true));
-  onClick(parts.gamesButton, showPanel(parts, games, true, true));
+  onClick(scenes::built(parts.shopButton), showPanel(parts, scenes::built(parts.shopPanel), true));
+  onClick(scenes::built(parts.optionsButton), showPanel(parts, settings, true));
+  onClick(scenes::built(parts.exitButton), [ask = askWith(1)] { ask(); });
+  onClick(scenes::built(parts.reportButton), showPanel(parts, report, true));
+  onClick(scenes::built(parts.gamesButton), showPanel(parts, games, true, true));
 
   // The popup: its first child carries the text; the two sounds are its own.
   SceneObject& popup = ui::rect(canvas, {.name = "Message", .anchor = {0.5f, 0.86f}, .pivot = {0.5f, 1}, .position = {0, -15}, .size = {760, 74},
@@ -170,7 +169,7 @@ void buildPanels(MenuParts& parts) {
   buy.clip = "purchase";
   parts.message = &popup;
   menu.message = &popup;
-  parts.shop->message = &popup;
+  scenes::built(parts.shop).message = &popup;
   attachPopupMotion(popup, error, buy);
 
   menu.loadScene = &scenes::buildLoadingScreen(canvas);

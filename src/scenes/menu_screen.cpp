@@ -4,6 +4,7 @@
 #include "platform/physics/collider.h"
 #include "platform/ui/ui_builder.h"
 #include "saved/game_ids.h"
+#include "scenes/built.h"
 #include "scenes/menu_parts.h"
 
 namespace kart::menu_scene {
@@ -29,7 +30,7 @@ SceneObject& panel(SceneObject& parent, const std::string& name, const std::stri
 
 void setGarageDrag(MenuParts& parts, bool on) {
   if (parts.kart)
-    if (auto* c = parts.kart->getComponent<Collider>()) c->setEnabled(on);
+    if (auto* c = scenes::built(parts.kart).getComponent<Collider>()) c->setEnabled(on);
 }
 
 std::function<void()> showPanel(MenuParts& parts, SceneObject& panel, bool on, bool withBackdrop) {
@@ -82,7 +83,7 @@ void buildScreen(SceneBuild& build, MenuParts& parts) {
   SceneObject& canvas = build.root("Canvas");
   canvas.addComponent<Canvas>();
   parts.canvas = &canvas;
-  StartCamera& menu = *parts.menu;
+  StartCamera& menu = scenes::built(parts.menu);
 
   SceneObject& balances = ui::rect(canvas, {.name = "Balances", .anchor = {0, 0}, .anchorMax = Vec2{1, 1}, .size = {0, 0}});
   menu.balances = &balances;

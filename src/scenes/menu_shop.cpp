@@ -7,6 +7,7 @@
 #include "platform/ui/ui_builder.h"
 #include "saved/game_ids.h"
 #include "saved/saved_keys.h"
+#include "scenes/built.h"
 #include "scenes/menu_parts.h"
 
 namespace kart::menu_scene {
@@ -45,14 +46,14 @@ SceneObject& itemButton(MenuParts& parts, SceneObject& row, const std::string& n
 }  // namespace
 
 void buildShop(MenuParts& parts) {
-  SceneObject& canvas = *parts.canvas;
-  StartCamera& menu = *parts.menu;
+  SceneObject& canvas = scenes::built(parts.canvas);
+  StartCamera& menu = scenes::built(parts.menu);
   UiText* title = nullptr;
   SceneObject& p = panel(canvas, names::kPanelShop, "Shop", {1180, 650}, &title);
   PanelShop& shop = p.addComponent<PanelShop>();
   shop.text = title;
   parts.shop = &shop;
-  parts.menu->shopPanel = &p;
+  scenes::built(parts.menu).shopPanel = &p;
   parts.shopPanel = &p;
   Ref<PanelShop> s(&shop);
   menuButton(parts, p, {.name = "Close", .anchor = {1, 1}, .position = {-50, -45}, .size = {60, 60}}, "X", showPanel(parts, p, false),
@@ -170,7 +171,7 @@ void buildShop(MenuParts& parts) {
   shop.panelEnergy = &ep;
   menu.panelEnergy = &ep;
 
-  Energy& energy = *parts.energy;
+  Energy& energy = scenes::built(parts.energy);
   energy.panelShop = &shop;
   SceneObject& plus = *energy.plus;
   ui::image(plus, {.sprite = "circle", .color = {0.18f, 0.7f, 0.3f, 1}});

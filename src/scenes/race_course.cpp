@@ -1,3 +1,4 @@
+#include "scenes/built.h"
 #include "scenes/race_course.h"
 
 #include <string>
@@ -131,7 +132,7 @@ void buildCourse(SceneBuild& build, RaceParts& parts) {
     auto& checkpoint = cp.addComponent<Checkpoint>();
     checkpoint.number = static_cast<std::uint8_t>(n);
     checkpoint.controller = parts.checkpointsController;
-    parts.checkpointsController->points.emplace_back(&cp);
+    scenes::built(parts.checkpointsController).points.emplace_back(&cp);
   }
 
   // The set present at the start bears the name every later copy gets.

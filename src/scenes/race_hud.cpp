@@ -1,3 +1,4 @@
+#include "scenes/built.h"
 #include "scenes/race_hud.h"
 
 #include <cmath>
@@ -77,7 +78,7 @@ void dialScale(SceneObject& dial) {
 }  // namespace
 
 void buildHud(SceneBuild& build, RaceParts& parts) {
-  KartController& kc = *parts.kartController;
+  KartController& kc = scenes::built(parts.kartController);
   SceneObject& canvas = build.root("Canvas");
   // A portrait window gets the layout of a 4:3 screen, taller: the corners never meet.
   canvas.addComponent<Canvas>().minWidth = kHudMinWidth;
@@ -195,11 +196,11 @@ void buildHud(SceneBuild& build, RaceParts& parts) {
 
   // The rest of the wiring between the kart, the course and the screen.
   kc.Gasoline = {parts.canisters[0], parts.canisters[1]};
-  parts.health->healthBar = parts.healthBar;
-  parts.health->healthBarBG = parts.healthBarBG;
+  scenes::built(parts.health).healthBar = parts.healthBar;
+  scenes::built(parts.health).healthBarBG = parts.healthBarBG;
   for (const Ref<HealthField>& field : parts.healingFields) field->healthController = parts.health;
 
-  CheckpointsController& cc = *parts.checkpointsController;
+  CheckpointsController& cc = scenes::built(parts.checkpointsController);
   cc.kart = parts.kart;
   cc.markerTemplate = checkpointMarker();
   cc.coins = coinSet();

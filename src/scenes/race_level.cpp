@@ -1,3 +1,4 @@
+#include "scenes/built.h"
 #include "scenes/race_level.h"
 
 #include <string>
@@ -58,7 +59,7 @@ void buildCountdown(SceneObject& canvas) {
 }  // namespace
 
 void buildLevel(SceneBuild& build, RaceParts& parts) {
-  KartController& kc = *parts.kartController;
+  KartController& kc = scenes::built(parts.kartController);
   SceneObject& root = build.root("Level");
   auto& level = root.addComponent<StartCameraLevel>();
   parts.level = &level;
@@ -78,7 +79,7 @@ void buildLevel(SceneBuild& build, RaceParts& parts) {
     if (auto* look = o.getComponent<SceneLook>()) level.look = look;
   });
 
-  SceneObject& layer = *parts.levelHud;
+  SceneObject& layer = scenes::built(parts.levelHud);
   UiButton& kitBut = roundButton(layer, "KitButton", {1, 0.5f}, {-70, 170}, "heart", {1, 0.35f, 0.35f, 1});
   level.kitBut = &kitBut;
   level.kit = &badge(kitBut);
@@ -123,7 +124,7 @@ void buildLevel(SceneBuild& build, RaceParts& parts) {
                   parts.leftArrow,    parts.reverseArrow, parts.forwardArrow, &leanLeft,         &leanRight};
 
   // The second camera: the driver's view, shown while the race camera is switched off.
-  SceneObject& eyes = parts.kart->createChild("DriverCamera");
+  SceneObject& eyes = scenes::built(parts.kart).createChild("DriverCamera");
   eyes.transform().setLocalPosition({0, 0.9f, 0.2f});
   auto& second = eyes.addComponent<Camera>();
   second.depth = -1;
@@ -136,7 +137,7 @@ void buildLevel(SceneBuild& build, RaceParts& parts) {
 }
 
 void wireLevel(RaceParts& parts) {
-  StartCameraLevel& level = *parts.level;
+  StartCameraLevel& level = scenes::built(parts.level);
   level.forceFieldObject = parts.forceField;
 }
 

@@ -9,6 +9,7 @@
 #include "race/checkpoints_controller.h"
 #include "race/kart_controller.h"
 #include "saved/game_ids.h"
+#include "scenes/built.h"
 #include "scenes/loading_screen.h"
 #include "scenes/race_level.h"
 #include "scenes/scene_catalog.h"
@@ -40,7 +41,7 @@ ui::ButtonParts captioned(SceneObject& parent, const std::string& name, Vec2 pos
 
 // "RESULTS" over four rows of label and value, the diamond of a finished race, home and replay.
 void buildResults(SceneObject& canvas, RaceParts& parts, Ref<StartCameraLevel> level) {
-  KartController& kc = *parts.kartController;
+  KartController& kc = scenes::built(parts.kartController);
   SceneObject& p = panel(canvas, names::kPanelResults, {640, 480});
   auto& results = p.addComponent<PanelResults>();
   results.texts[0] = &ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -55}, .size = {560, 70}},
@@ -99,8 +100,8 @@ PanelVideo& buildOffer(SceneObject& canvas, RaceParts& parts) {
 }  // namespace
 
 void buildPanels(SceneBuild& build, RaceParts& parts) {
-  KartController& kc = *parts.kartController;
-  SceneObject& canvas = *parts.panelCanvas;
+  KartController& kc = scenes::built(parts.kartController);
+  SceneObject& canvas = scenes::built(parts.panelCanvas);
   const Ref<StartCameraLevel> level(parts.level);
 
   parts.replayScreen = &scenes::buildReplayScreen(build);
@@ -128,20 +129,20 @@ void buildPanels(SceneBuild& build, RaceParts& parts) {
   ads.error = &message;
   ads.cancel = close.caption;
   const Ref<Ads> adsRef(&ads);
-  parts.watchButton->onClick.push_back([adsRef, level] {
+  scenes::built(parts.watchButton).onClick.push_back([adsRef, level] {
     if (StartCameraLevel* l = level.get()) l->Click();
     if (Ads* a = adsRef.get()) a->PlayVideo();
   });
 
   kc.panelVideo = parts.panelVideo;
   kc.panelResults = parts.panelResults;
-  parts.checkpointsController->panelResults = parts.panelResults;
+  scenes::built(parts.checkpointsController).panelResults = parts.panelResults;
 
   // The pause panel: its caption is the set-up's, and it leads home.
   SceneObject& pausePanel = *kc.panelPause;
-  parts.level->pause = parts.pauseTitle;
+  scenes::built(parts.level).pause = parts.pauseTitle;
   captioned(pausePanel, "Home", {0, 70}, "Home", level, [](StartCameraLevel& l) { l.tohome(); });
-  parts.pause->onClick.push_back([level] {
+  scenes::built(parts.pause).onClick.push_back([level] {
     if (StartCameraLevel* l = level.get()) {
       l->Click();
       l->butPause();
