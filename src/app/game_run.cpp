@@ -41,14 +41,14 @@ namespace {
 constexpr long kDefaultHeadlessFrames = 600;
 
 const char* sceneName(int index) {
-  if (index == kRaceScene) return "race";
-  if (index == kPlateScene) return "plate";
-  return index == kMenuScene ? "main" : "none";
+  if (index == kRaceScene) return kRaceSceneName;
+  if (index == kPlateScene) return kPlateSceneName;
+  return index == kMenuScene ? kMenuSceneName : "none";
 }
 
 int sceneIndex(const std::string& name) {
-  if (name == "race") return kRaceScene;
-  if (name == "plate") return kPlateScene;
+  if (name == kRaceSceneName) return kRaceScene;
+  if (name == kPlateSceneName) return kPlateScene;
   return kMenuScene;
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "saved/game_ids.h"
+
 namespace kart {
 
 namespace {
@@ -146,7 +148,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       else if (r.error.empty()) (a == "--seconds" ? o.seconds = s : o.frameSeconds = s);
     } else if (a == "--scene") {
       if (need(i, a, v)) {
-        if (v != "main" && v != "race" && v != "plate") r.error = "--scene must be main, race or plate";
+        if (v != kMenuSceneName && v != kRaceSceneName && v != kPlateSceneName) r.error = "--scene must be main, race or plate";
         else o.scene = v;
       }
     } else if (a == "--store") {

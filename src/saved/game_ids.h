@@ -8,11 +8,13 @@
 
 namespace kart {
 
-// Scene build indices. The menu is also loaded by its name.
+// Scene build indices, and the names the scenes are also loaded by (and `--scene` takes).
 inline constexpr int kMenuScene = 0;
 inline constexpr int kRaceScene = 1;
 inline constexpr int kPlateScene = 2;
 inline constexpr const char* kMenuSceneName = "main";
+inline constexpr const char* kRaceSceneName = "race";
+inline constexpr const char* kPlateSceneName = "plate";
 
 // Languages by index (the store's "Language"): the names the system reports (what
 // `InputState::systemLanguage` holds), and each language's name for itself, as the language panel

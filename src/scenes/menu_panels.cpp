@@ -76,7 +76,7 @@ void buildPanels(MenuParts& parts) {
   SceneObject& language = languagePanel.panel;
   parts.panelLanguage = &language;
   ui::ButtonParts languageButton =
-      menuButton(parts, settings, {.name = "Language", .position = {-165, -70}, .size = {300, 64}}, "English",
+      menuButton(parts, settings, {.name = "Language", .position = {-165, -70}, .size = {300, 64}}, kLanguageOwnNames[0],
                  [s = Ref<SceneObject>(&settings), show = showPanel(parts, language, true, true)] {
                    if (s) s->setActive(false);
                    show();

@@ -179,7 +179,7 @@ void buildScreen(SceneBuild& b, ColorSelector& picker) {
 
 SceneRecipe plateSceneRecipe() {
   SceneRecipe recipe;
-  recipe.name = "plate";
+  recipe.name = kPlateSceneName;
   recipe.stages.push_back([](SceneBuild& b) {
     ColorSelector* picker = nullptr;
     MeshRenderer* triangle = nullptr;
