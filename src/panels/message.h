@@ -18,7 +18,9 @@ class Message : public Component {
   Ref<UiRect> message;     // the popup's own rectangle, taken at creation
   bool isClose = false;       // true while the popup is going away
 
+  // Plays the popup's error sound.
   void PlayError();
+  // Plays the popup's purchase sound.
   void PlayBuy();
 
   void awake() override;

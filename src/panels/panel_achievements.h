@@ -44,8 +44,12 @@ class PanelAchievements : public Component {
 
   // First frame: texts, progress, stars and check marks of every row.
   void start() override;
+  // Slides the panel in and the garage camera aside; ignored while a slide runs.
   void Open();
+  // Slides the panel out and the camera back; ignored while a slide runs.
   void Close();
+  // Collects every reached, uncollected reward: marks it in the store, adds the coins to
+  // "MoneyPlay" and starts the menu's count-up.
   void Click();
 
  private:

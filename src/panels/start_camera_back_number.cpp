@@ -9,11 +9,6 @@
 
 namespace kart {
 
-namespace {
-
-
-}  // namespace
-
 void StartCameraBackNumber::start() {
   Store& s = store();
   if (click) click->volume = static_cast<float>(std::clamp(s.getInt(saved::Sound), 0, 100)) * 0.01f;
