@@ -21,6 +21,14 @@ class RequestHandler;
 //   taken within the same time, and an idle keep-alive connection lasts idleTimeout;
 // - at maxConnections the oldest idle keep-alive connection is closed to make room, and with
 //   none idle the newcomer gets a quick 503.
+// Stopping is prompt whatever the clients do (see stop()).
+//
+// Why a server of our own: the service faces the open internet, so it needs all four of those
+// guarantees at once: a bounded head and body, a total deadline per request and per answer (not
+// an idle timeout that every trickled byte renews), a connection cap that sheds idle connections
+// first, and a shutdown that does not wait on slow clients. The HTTP servers packaged in Debian
+// that we measured for this do not give them together: a client sending one byte a second holds
+// its connection (and, with a thread per connection, a worker) for as long as it likes.
 class HttpService {
  public:
   struct Config {

@@ -42,14 +42,14 @@ namespace {
 constexpr long kDefaultHeadlessFrames = 600;
 
 const char* sceneName(int index) {
-  if (index == kRaceScene) return "race";
-  if (index == kPlateScene) return "plate";
-  return index == kMenuScene ? "main" : "none";
+  if (index == kRaceScene) return kRaceSceneName;
+  if (index == kPlateScene) return kPlateSceneName;
+  return index == kMenuScene ? kMenuSceneName : "none";
 }
 
 int sceneIndex(const std::string& name) {
-  if (name == "race") return kRaceScene;
-  if (name == "plate") return kPlateScene;
+  if (name == kRaceSceneName) return kRaceScene;
+  if (name == kPlateSceneName) return kPlateScene;
   return kMenuScene;
 }
 
@@ -160,8 +160,8 @@ int runGame(const Options& o) {
   // A scripted journey goes on after the race; the run's limit ends it.
   if (o.autopilot) enableAutopilot(world, headless && o.presses.empty(), o.autopilotDry);
 
-  static constexpr const char* kLanguages[8] = {"English", "Russian", "Chinese", "Japanese", "French", "German", "Italian", "Spanish"};
-  if (o.language) world.input().systemLanguage = kLanguages[*o.language];
+  if (o.language)
+    world.input().systemLanguage = kLanguageNames[static_cast<std::size_t>(*o.language)];
   else if (headless) world.input().systemLanguage = systemLanguageFromEnvironment([](const char* v) { return std::getenv(v); });
   std::unique_ptr<UiRouter> headlessRouter;
   std::unique_ptr<PressScript> presses;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "saved/game_ids.h"
+
 namespace kart {
 
 namespace {
@@ -173,7 +175,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       else if (r.error.empty()) (a == "--seconds" ? o.seconds = s : o.frameSeconds = s);
     } else if (a == "--scene") {
       if (need(i, a, v)) {
-        if (v != "main" && v != "race" && v != "plate") r.error = "--scene must be main, race or plate";
+        if (v != kMenuSceneName && v != kRaceSceneName && v != kPlateSceneName) r.error = "--scene must be main, race or plate";
         else o.scene = v;
       }
     } else if (a == "--store") {

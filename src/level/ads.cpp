@@ -6,6 +6,7 @@
 #include "race/checkpoints_controller.h"
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 
 namespace kart {
@@ -51,7 +52,7 @@ void Ads::HandleShowResult(AdResult result) {
   KartController* k = kart.get();
   if (k) k->NewLive();
   if (checkpoints) checkpoints->tp(0);
-  if (SceneObject* h = world().find("Health"))
+  if (SceneObject* h = world().find(names::kHealth))
     if (auto* hc = h->getComponent<HealthController>()) hc->_HealthController(-1);
   if (k) {
     k->gasoline = 1;

@@ -16,8 +16,8 @@ class CoinAnimation : public Component {
   static constexpr Vec2 kStart{0, -100};
   static constexpr Vec2 kTarget{0, 100};
 
-  UiRect* rect = nullptr;  // the popup's own placement
-  UiText* text = nullptr;  // the popup's own text
+  Ref<UiRect> rect;  // the popup's own placement
+  Ref<UiText> text;  // the popup's own text
 
   void awake() override;
   void onEnable() override;

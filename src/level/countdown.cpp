@@ -6,6 +6,7 @@
 #include "platform/core/world.h"
 #include "platform/render/render_components.h"
 #include "platform/store/store.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 
 namespace kart {
@@ -33,8 +34,8 @@ Routine Countdown::Wait() {
     co_await WaitSeconds{1};
   }
   show("GO!");
-  if (SceneObject* bg = world().find("BG")) bg->setActive(false);
-  if (SceneObject* c = world().find("Confetti"))
+  if (SceneObject* bg = world().find(names::kBackdrop)) bg->setActive(false);
+  if (SceneObject* c = world().find(names::kConfetti))
     if (auto* p = c->getComponent<ParticleSystem>()) p->play();
   co_await WaitSeconds{1};
   world().destroy(object());

@@ -12,7 +12,6 @@
 namespace kart {
 
 void ForceField::awake() {
-  tr = &transform();
   race_ = &RaceState::of(*this);
   renderer_ = object().getComponent<MeshRenderer>();
   random_.seed(seed);
@@ -108,11 +107,11 @@ void ForceField::update() {
       }
     }
   rotate += (static_cast<float>(number) - rotate) * std::min(1.0f, dt * static_cast<float>(speed));
-  tr->rotate(Vec3(rotate * dt, 7 * dt, rotate * dt));
+  transform().rotate(Vec3(rotate * dt, 7 * dt, rotate * dt));
   const float aim = 1 + scale;
-  Vec3 s = tr->localScale();
+  Vec3 s = transform().localScale();
   s += (Vec3(aim) - s) * std::min(1.0f, dt * 0.3f);
-  tr->setLocalScale(s);
+  transform().setLocalScale(s);
 }
 
 void ForceField::onDisable() {

@@ -23,7 +23,6 @@ class ForceField : public Component {
   Ref<UiButton> forceField;  // the HUD force-field button
   Ref<UiText> count;         // the countdown number
   Ref<SceneObject> TCount;   // the countdown's backing panel; opens and closes by its x scale
-  Transform* tr = nullptr;   // the sphere: own transform
 
   float time = 0.1f;        // blink interval in the last second, seconds
   float text = 0;           // growth rate of the number's scale, per second

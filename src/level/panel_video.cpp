@@ -8,7 +8,6 @@
 namespace kart {
 
 void PanelVideo::onEnable() {
-  tr = &transform();
   isScale = true;
   anim = false;
   if (pause) pause->interactable = false;
@@ -25,7 +24,7 @@ Routine PanelVideo::Wait() {
 void PanelVideo::update() {
   if (ended_) return;
   const auto dt = static_cast<float>(world().time().deltaTime);
-  Vec3 s = tr->localScale();
+  Vec3 s = transform().localScale();
   if (isScale) {
     s += (Vec3(1, 1, 0) - s) * std::min(1.0f, 20 * dt);
     // The x scale in hundredths, rounded half to even, as the grow-in's end test.
@@ -44,7 +43,7 @@ void PanelVideo::update() {
     s.x -= 10 * dt;
     s.y -= 10 * dt;
   }
-  tr->setLocalScale(s);
+  transform().setLocalScale(s);
   if (expired && s.x <= 0) return endWithResults();
   if (input().backPressed) endWithResults();
 }

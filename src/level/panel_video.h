@@ -26,7 +26,6 @@ class PanelVideo : public Component {
   Routine Wait();
   void endWithResults();
 
-  Transform* tr = nullptr;
   bool isScale = false;
   bool anim = false;
   bool ended_ = false;  // results shown and removal queued

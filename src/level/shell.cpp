@@ -8,6 +8,7 @@
 #include "platform/store/store.h"
 #include "race/health_controller.h"
 #include "race/race_state.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 
 namespace kart {
@@ -17,7 +18,7 @@ void Shell::start() {
   startRoutine(Wait());
   if (auto* s = object().getComponent<AudioSource>())
     s->volume = static_cast<float>(store().getInt(saved::Sound)) / 100.0f * 1.2f;
-  kart = world().find("Kart");
+  kart = world().find(names::kKart);
   const Vec3 p = transform().position();
   if (SceneObject* k = kart.get()) {
     const Vec3 at = k->transform().position();
@@ -42,7 +43,7 @@ Routine Shell::Wait() {
 }
 
 void Shell::onTriggerEnter(Collider& other) {
-  if (exploded_ || other.object().name() != "Kart") return;
+  if (exploded_ || other.object().name() != names::kKart) return;
   hit(other);
   stopAllRoutines();
   explode();
@@ -52,7 +53,7 @@ void Shell::hit(Collider& kartCollider) {
   RaceState& race = RaceState::of(*this);
   ++race.hits;
   if (race.isCanImpact)
-    if (SceneObject* h = world().find("Health"))
+    if (SceneObject* h = world().find(names::kHealth))
       if (auto* health = h->getComponent<HealthController>()) health->_HealthController(kDamage);
   if (store().getInt(saved::Vibration) == 0) world().device().vibrate();
 

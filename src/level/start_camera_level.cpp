@@ -9,6 +9,7 @@
 #include "platform/store/store.h"
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 #include "saved/saved_plate.h"
 
@@ -16,7 +17,6 @@ namespace kart {
 
 namespace {
 
-constexpr int kMenuSceneIndex = 0;
 constexpr float kKitHeal = 0.4f;
 constexpr float kFineTerrain = 0;     // pixel error while measuring: the costliest terrain
 constexpr float kCoarseTerrain = 25;  // pixel error for the rest of the race
@@ -55,7 +55,7 @@ void StartCameraLevel::start() {
   const std::int32_t wheelChoice = s.getInt(saved::Wheel);
   if (wheelChoice >= 0 && static_cast<std::size_t>(wheelChoice) < wheelSkin.size())
     for (int n = 1; n <= 4; ++n)
-      if (SceneObject* w = world().find("Wheel_" + std::to_string(n)))
+      if (SceneObject* w = world().find(names::kWheelPrefix + std::to_string(n)))
         if (auto* r = w->getComponent<MeshRenderer>()) r->material.mainTexture = wheelSkin[static_cast<std::size_t>(wheelChoice)];
 
   if (backNumber) {
@@ -84,11 +84,11 @@ void StartCameraLevel::butPause() { world().device().setResolution(startWidth, s
 
 void StartCameraLevel::tohome() {
   butPause();
-  world().loadScene(kMenuSceneIndex);
+  world().loadScene(kMenuScene);
 }
 
 void StartCameraLevel::butCamera() {
-  if (SceneObject* o = world().find("Camera"))
+  if (SceneObject* o = world().find(names::kCamera))
     if (auto* cam = o->getComponent<Camera>()) cam->setEnabled(!cam->enabled());
 }
 
@@ -103,7 +103,7 @@ void StartCameraLevel::Kit() {
   store().setInt(saved::Kit, left - 1);
   if (kit) kit->text = std::to_string(left - 1);
   if (left - 1 <= 0 && kitBut) kitBut->interactable = false;
-  if (SceneObject* h = world().find("Health"))
+  if (SceneObject* h = world().find(names::kHealth))
     if (auto* hc = h->getComponent<HealthController>()) hc->_HealthController(-kKitHeal);
 }
 
@@ -125,7 +125,7 @@ void StartCameraLevel::Acceleration() {
   management->sprite = management->sprite == sprites[1] ? sprites[0] : sprites[1];
   for (std::size_t n = 4; n <= 9 && n < arrows.size(); ++n)
     if (SceneObject* a = arrows[n].get()) a->setActive(!a->activeSelf());
-  if (SceneObject* k = world().find("Kart"))
+  if (SceneObject* k = world().find(names::kKart))
     if (auto* kc = k->getComponent<KartController>()) kc->isAcceleration = !(management->sprite == sprites[0]);
 }
 
@@ -156,7 +156,7 @@ void StartCameraLevel::setResolution(float w, float h) {
 }
 
 Routine StartCameraLevel::FirstStepToLuck() {
-  if (SceneObject* t = world().find("Terrain")) ter = t->getComponent<Terrain>();
+  if (SceneObject* t = world().find(names::kTerrain)) ter = t->getComponent<Terrain>();
   if (Terrain* t = ter.get()) t->heightmapPixelError = kFineTerrain;
   co_await NextFrame{};
 

@@ -6,6 +6,7 @@
 #include "platform/physics/collider.h"
 #include "platform/store/store.h"
 #include "race/race_state.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 
 namespace kart {
@@ -47,13 +48,13 @@ void TankController::update() {
 }
 
 void TankController::onTriggerEnter(Collider& other) {
-  if (other.object().name() != "Kart") return;
+  if (other.object().name() != names::kKart) return;
   stopRoutine(attack_);
   attack_ = startRoutine(Attack());
 }
 
 void TankController::onTriggerExit(Collider& other) {
-  if (other.object().name() != "Kart") return;
+  if (other.object().name() != names::kKart) return;
   stopRoutine(attack_);
   attack_ = 0;
 }

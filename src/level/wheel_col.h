@@ -10,10 +10,8 @@ namespace kart {
 
 class WheelCol : public Component {
  public:
-  Ref<SceneObject> kart;    // followed every frame
-  Transform* tr = nullptr;  // own transform
+  Ref<SceneObject> kart;  // followed every frame
 
-  void awake() override;
   void update() override;
   void onTriggerEnter(Collider& other) override;
   void onTriggerExit(Collider& other) override;

@@ -13,6 +13,7 @@
 #include "platform/physics/collider.h"
 #include "platform/store/store.h"
 #include "platform/ui/ui_rect.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 
 namespace kart {
@@ -29,11 +30,6 @@ std::int32_t saturate(std::int64_t v) {
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-StartCamera* mainMenu(World& w) {
-  SceneObject* cam = w.find("Main Camera");
-  return cam ? cam->getComponent<StartCamera>() : nullptr;
-}
 
 }  // namespace
 
@@ -96,7 +92,7 @@ void Energy::SetCharge(int count) {
 }
 
 void Energy::showCells(bool on) {
-  for (UiImage* c : cells)
+  for (const Ref<UiImage>& c : cells)
     if (c) c->object().setActive(on);
   if (auto* own = object().getComponent<UiImage>()) own->setEnabled(on);
 }
@@ -137,7 +133,7 @@ Routine Energy::EnergyRoutine() {
   const std::optional<std::int32_t> answer = www && www->ok ? parseServiceTime(www->text) : std::nullopt;
   if (!answer) {
     SetError();
-    if (StartCamera* menu = mainMenu(world())) menu->Message(true);
+    if (StartCamera* menu = StartCamera::find(world())) menu->Message(true);
     co_return;
   }
 
@@ -145,7 +141,7 @@ Routine Energy::EnergyRoutine() {
   if (plus) plus->setActive(true);
   if (error) error->text.clear();
   ConvertSeconds = *answer;
-  if (StartCamera* menu = mainMenu(world())) menu->isCanPlay = true;
+  if (StartCamera* menu = StartCamera::find(world())) menu->isCanPlay = true;
 
   Store& s = store();
   const Booking b = Book({s.getInt(saved::Energy), s.getInt(saved::Seconds), s.getInt(saved::LastSession)}, ConvertSeconds);
@@ -173,7 +169,7 @@ Routine Energy::EnergyRoutine() {
 
   setSizes(kFrameFull, kChargeFull);
   if (panelShop) panelShop->ClosePanelEnergy();
-  if (SceneObject* k = world().find("Kart"))
+  if (SceneObject* k = world().find(names::kKart))
     if (auto* c = k->getComponent<Collider>()) c->setEnabled(true);
   if (timer) timer->text.clear();
   if (s.getInt(saved::Energy) != saved::FullEnergy) co_return;

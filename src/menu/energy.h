@@ -9,6 +9,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/ui_elements.h"
 #include "platform/web/web_client.h"
@@ -22,12 +23,12 @@ class Energy : public Component {
   static constexpr std::int32_t timerTime = 600;  // seconds per unit
 
   // --- Set in the scene.
-  PanelShop* panelShop = nullptr;
-  SceneObject* plus = nullptr;   // the plus button, shown while the service time is known
-  UiText* timer = nullptr;       // countdown to the next unit, mm:ss
-  UiText* error = nullptr;       // shown in place of the cells when there is no service time
+  Ref<PanelShop> panelShop;
+  Ref<SceneObject> plus;          // the plus button, shown while the service time is known
+  Ref<UiText> timer;              // countdown to the next unit, mm:ss
+  Ref<UiText> error;              // shown in place of the cells when there is no service time
   std::array<Color, 5> colors{};  // of each cell that holds a unit
-  std::array<UiImage*, 5> cells{};
+  std::array<Ref<UiImage>, 5> cells{};
 
   // What the store holds of the regeneration.
   struct Booking {
@@ -46,12 +47,18 @@ class Energy : public Component {
   // "09:59" for 599 seconds; negative spans show as 00:00, long ones keep counting minutes.
   static std::string formatTimer(std::int64_t seconds);
 
+  // Starts the energy routine: the time query, the booking, the countdown.
   void start() override;
+  // Coming back to the game (after its first second) asks the service again.
   void onApplicationFocus(bool focused) override;
 
+  // Restarts the energy routine from the time query, e.g. after a refill.
   void StartWait();
+  // Stores the service time reached so far ("LastSession"), before a race spends a unit.
   void SetLastSession();
+  // Colours the first `count` cells (clamped to 0..5).
   void SetCharge(int count);
+  // Hides the cells and the plus button and shows the connection error in their place.
   void SetError();
 
   // Seconds counted since the energy became full in this visit.

@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kVideoTimeout = 10;
 
-void setActive(SceneObject* o, bool on) {
+void setActive(const Ref<SceneObject>& o, bool on) {
   if (o) o->setActive(on);
 }
 
@@ -44,7 +44,7 @@ Routine PanelEnergy::Loading() {
   auto onResult = [self](AdResult r) {
     if (PanelEnergy* panel = self.get()) panel->HandleShowResult(r);
   };
-  while (!video_request::showWhenReady(ads, load, time().deltaTime, onResult)) co_await NextFrame{};
+  while (!video_request::showWhenReady(ads, load.get(), time().deltaTime, onResult)) co_await NextFrame{};
   stopRoutine(timeout_);
 }
 

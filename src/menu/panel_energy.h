@@ -2,6 +2,7 @@
 // The energy panel: a full refill for a rewarded video (the diamond refill is the shop's BuyEnergy).
 #include "platform/ads/ads_service.h"
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/ui_elements.h"
 
@@ -12,16 +13,19 @@ class PanelShop;
 class PanelEnergy : public Component {
  public:
   // --- Set in the scene.
-  PanelShop* panelShop = nullptr;
-  SceneObject* button = nullptr;  // watch-video button
-  SceneObject* load = nullptr;    // spinner while the video is prepared
-  UiText* text = nullptr;         // title
+  Ref<PanelShop> panelShop;
+  Ref<SceneObject> button;  // watch-video button
+  Ref<SceneObject> load;    // spinner while the video is prepared
+  Ref<UiText> text;         // title
 
+  // Shows the localized title.
   void start() override;
   // Closing the panel drops a video in preparation and brings the button back.
   void onDisable() override;
 
+  // Shows a rewarded video for a full refill; gives up with the "error" message after 10 s.
   void PlayVideo();
+  // The video's outcome: the refill when finished, else the shop's "error" or "skip" message.
   void HandleShowResult(AdResult result);
 
  private:

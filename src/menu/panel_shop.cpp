@@ -12,6 +12,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 
 namespace kart {
@@ -29,17 +30,11 @@ constexpr std::array<PanelShop::MessageText, 8> kMessages{{
     {"report", 37, "Report sent. Thanks for the help", false},
 }};
 
-constexpr int kScenePlate = 2;
 constexpr double kVideoTimeout = 10;
-
-StartCamera* mainMenu(World& w) {
-  SceneObject* cam = w.find("Main Camera");
-  return cam ? cam->getComponent<StartCamera>() : nullptr;
-}
 
 bool localized(const Store& s) { return !s.getString(saved::textKey(0)).empty(); }
 
-void setActive(SceneObject* o, bool on) {
+void setActive(const Ref<SceneObject>& o, bool on) {
   if (o) o->setActive(on);
 }
 
@@ -130,7 +125,7 @@ void PanelShop::buyItem(const Goods& g, int n) {
   }
   s.setInt(g.choiceKey, n);
   refreshItems(g);
-  if (StartCamera* menu = mainMenu(world())) {
+  if (StartCamera* menu = StartCamera::find(world())) {
     if (g.buttons == &kart) menu->KartSkin();
     else menu->WheelSkin();
   }
@@ -141,7 +136,7 @@ void PanelShop::refreshItems(const Goods& g) {
   const std::int32_t chosen = s.getInt(g.choiceKey);
   const std::int32_t owned = s.getInt(g.ownedKey);
   for (int i = 0; i < 3; ++i) {
-    SceneObject* b = (*g.buttons)[static_cast<std::size_t>(i)];
+    SceneObject* b = (*g.buttons)[static_cast<std::size_t>(i)].get();
     if (!b || b->childCount() < 4) continue;
     b->child(2).setActive(i == chosen);
     if (i == 0 || !(owned == i || owned == 3)) continue;
@@ -182,7 +177,7 @@ void PanelShop::Select(int n) {
   if (bg[me]) bg[me]->color = {1, 1, 1, 1};
   if (bg[other]) bg[other]->color = {1, 1, 1, 0.7f};
   s.setInt(saved::Sky, n);
-  if (StartCamera* menu = mainMenu(world())) menu->Sky();
+  if (StartCamera* menu = StartCamera::find(world())) menu->Sky();
 }
 
 void PanelShop::Button(const std::string& key) {
@@ -224,11 +219,13 @@ void PanelShop::SetBackNumber() {
   s.setInt(saved::Money, coins - platePrice);
   if (money) money->text = std::to_string(coins - platePrice);
   s.setString(saved::BackNumber, t);
-  if (StartCamera* menu = mainMenu(world())) menu->BackNumber();
+  if (StartCamera* menu = StartCamera::find(world())) menu->BackNumber();
   Message("buy");
 }
 
-void PanelShop::SceneColor() { world().loadScene(kScenePlate); }
+void PanelShop::SceneColor() {
+  world().loadScene(kPlateScene);
+}
 
 void PanelShop::PlayVideo() {
   stopAllRoutines();
@@ -244,7 +241,7 @@ Routine PanelShop::Loading() {
   auto onResult = [self](AdResult r) {
     if (PanelShop* shop = self.get()) shop->HandleShowResult(r);
   };
-  while (!video_request::showWhenReady(ads, load, time().deltaTime, onResult)) co_await NextFrame{};
+  while (!video_request::showWhenReady(ads, load.get(), time().deltaTime, onResult)) co_await NextFrame{};
   stopRoutine(timeout_);
 }
 
@@ -263,7 +260,7 @@ void PanelShop::HandleShowResult(AdResult result) {
     case AdResult::Finished: {
       Store& s = store();
       s.setInt(saved::MoneyPlay, std::max(s.getInt(saved::MoneyPlay), 0) + videoCoins);
-      if (StartCamera* menu = mainMenu(world())) menu->StartMoneyCountUp();
+      if (StartCamera* menu = StartCamera::find(world())) menu->StartMoneyCountUp();
       break;
     }
   }
@@ -305,7 +302,7 @@ void PanelShop::BuyEnergy() {
   s.setInt(saved::Diamond, diamonds - energyPrice);
   SetDiamondText();
   s.setInt(saved::Energy, saved::FullEnergy);
-  if (SceneObject* charge = world().find("Charge"))
+  if (SceneObject* charge = world().find(names::kCharge))
     if (auto* e = charge->getComponent<kart::Energy>()) e->StartWait();
   Message("buy");
   ClosePanelEnergy();
@@ -313,7 +310,7 @@ void PanelShop::BuyEnergy() {
 
 void PanelShop::VideoEnergy() {
   store().setInt(saved::Energy, saved::FullEnergy);
-  if (SceneObject* charge = world().find("Charge"))
+  if (SceneObject* charge = world().find(names::kCharge))
     if (auto* e = charge->getComponent<kart::Energy>()) e->StartWait();
   ClosePanelEnergy();
 }

@@ -7,6 +7,7 @@
 
 #include "platform/ads/ads_service.h"
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/ui_elements.h"
 
@@ -36,50 +37,69 @@ class PanelShop : public Component {
 
   // --- Set in the scene. Each kart and wheel button has, by child index: 1 the picture (its first
   // child the lock icon), 2 the selection mark, 3 the price tag.
-  std::array<SceneObject*, 3> kart{};
-  std::array<SceneObject*, 3> wheel{};
-  std::array<SceneObject*, 2> check{};   // each sky's check mark
-  std::array<SceneObject*, 2> select{};  // each sky's label (a UiText), shown on the other sky
-  std::array<UiImage*, 2> button{};
-  std::array<UiImage*, 2> bg{};
-  SceneObject* Lock = nullptr;
-  SceneObject* button3 = nullptr;  // the coin video's button
-  SceneObject* load = nullptr;     // its spinner
-  SceneObject* panelReference = nullptr;
-  UiText* text = nullptr;  // title
-  UiText* money = nullptr;
-  UiText* kit = nullptr;
-  UiText* forceField = nullptr;
-  UiText* diamond = nullptr;
-  UiInputField* inputField = nullptr;
-  SceneObject* message = nullptr;  // the popup
-  SceneObject* BG = nullptr;       // backdrop of the energy panel
-  SceneObject* panelEnergy = nullptr;
+  std::array<Ref<SceneObject>, 3> kart{};
+  std::array<Ref<SceneObject>, 3> wheel{};
+  std::array<Ref<SceneObject>, 2> check{};   // each sky's check mark
+  std::array<Ref<SceneObject>, 2> select{};  // each sky's label (a UiText), shown on the other sky
+  std::array<Ref<UiImage>, 2> button{};
+  std::array<Ref<UiImage>, 2> bg{};
+  Ref<SceneObject> Lock;
+  Ref<SceneObject> button3;  // the coin video's button
+  Ref<SceneObject> load;     // its spinner
+  Ref<SceneObject> panelReference;
+  Ref<UiText> text;  // title
+  Ref<UiText> money;
+  Ref<UiText> kit;
+  Ref<UiText> forceField;
+  Ref<UiText> diamond;
+  Ref<UiInputField> inputField;
+  Ref<SceneObject> message;  // the popup
+  Ref<SceneObject> BG;       // backdrop of the energy panel
+  Ref<SceneObject> panelEnergy;
 
   void onEnable() override;   // set-up, the first time
   void onDisable() override;  // drops a video in preparation
 
+  // Kart n (0..2): buys it for diamonds unless owned (kart 0 is free), then chooses it and
+  // dresses the garage kart; too few diamonds: the "purchase" message and nothing else.
   void Kart(int n);
+  // The same for wheel set n (0..2).
   void Wheel(int n);
+  // Sky n (0..1): buys the second sky for diamonds the first time, then chooses it and swaps the
+  // tiles' selected look.
   void Select(int n);
+  // Buys one of `key` ("Kit" or "ForceField") for coins; any other key does nothing.
   void Button(const std::string& key);
+  // Buys the plate text typed in the field for coins; refuses an empty or unchanged text.
   void SetBackNumber();
+  // Loads the plate scene, where the plate's colour is chosen.
   void SceneColor();
+  // Shows a rewarded video for 100 coins; gives up with the "error" message after 10 s.
   void PlayVideo();
+  // The video's outcome: coins counted up when finished, else the "error" or "skip" message.
   void HandleShowResult(AdResult result);
+  // Shows or hides the help panel.
   void Reference();
+  // Logs the given colour value; the plate scene does the colouring.
   void SetColor(float value);
+  // Shows the popup with the message table's text for `name`, localized, with its sound; an
+  // unknown name shows an empty popup.
   void Message(const std::string& name);
 
+  // The energy panel: opens it unless the energy is full ("energy" message then).
   void Energy();
+  // Closes the energy panel and its backdrop.
   void ClosePanelEnergy();
+  // Refills the energy for diamonds and closes the panel; too few diamonds: "purchase".
   void BuyEnergy();
+  // Refills the energy after a finished video and closes the panel.
   void VideoEnergy();
+  // Shows the stored diamonds.
   void SetDiamondText();
 
  private:
   struct Goods {
-    std::array<SceneObject*, 3>* buttons;
+    std::array<Ref<SceneObject>, 3>* buttons;
     const char* ownedKey;
     const char* choiceKey;
     const std::array<int, 3>* price;

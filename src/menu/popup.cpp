@@ -15,6 +15,10 @@ void restart(SceneObject& popup) {
 
 }  // namespace
 
+const UiText* popupText(const SceneObject& popup) {
+  return popup.childCount() > 0 ? popup.child(0).getComponent<UiText>() : nullptr;
+}
+
 void showEmptyPopup(SceneObject& popup) {
   restart(popup);
   if (popup.childCount() > 0)

@@ -5,6 +5,7 @@
 namespace kart {
 
 class SceneObject;
+class UiText;
 
 namespace menu {
 
@@ -13,6 +14,8 @@ namespace menu {
 void showPopup(SceneObject& popup, const std::string& text, bool errorSound);
 // Restarts the popup with no text and no sound.
 void showEmptyPopup(SceneObject& popup);
+// The popup's text (its first child's), or nullptr if the popup has none.
+const UiText* popupText(const SceneObject& popup);
 
 }  // namespace menu
 }  // namespace kart

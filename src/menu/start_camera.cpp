@@ -16,6 +16,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/store/store.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 #include "saved/saved_plate.h"
 
@@ -42,12 +43,14 @@ bool localized(const Store& s) { return !s.getString(saved::textKey(0)).empty();
 
 }  // namespace
 
+StartCamera* StartCamera::find(const World& world) {
+  SceneObject* cam = world.find(names::kMainCamera);
+  return cam ? cam->getComponent<StartCamera>() : nullptr;
+}
+
 int StartCamera::languageIndexOf(const std::string& systemLanguage) {
-  static const std::array<const char*, 8> names{"English", "Russian", "Chinese", "Japanese",
-                                                "French",  "German",  "Italian", "Spanish"};
-  for (int n = 1; n < 8; ++n)
-    if (systemLanguage == names[static_cast<std::size_t>(n)]) return n;
-  return -1;
+  const int n = languageIndex(systemLanguage);
+  return n > 0 ? n : -1;
 }
 
 bool StartCamera::showsRating(int races, int rating, int buyKart) {
@@ -92,10 +95,10 @@ Routine StartCamera::StartUp() {
   WheelSkin();
   BackNumber();
 
-  SceneObject* player = world().find("Music(Clone)");
+  SceneObject* player = world().find(names::kMusicPlayer);
   if (!player && music) {
     player = &world().instantiate(music, Vec3(0.0f), identityRotation());
-    player->setName("Music(Clone)");
+    player->setName(names::kMusicPlayer);
     world().keepAcrossLoads(*player);
   }
   world().setTimeScale(1);
@@ -181,14 +184,14 @@ Routine StartCamera::FirstStepToLuck() {
 }
 
 void StartCamera::KartSkin() {
-  if (SceneObject* o = world().find("KartSkin"))
+  if (SceneObject* o = world().find(names::kKartSkin))
     if (auto* r = o->getComponent<MeshRenderer>()) r->material.mainTexture = pick(kartSkin, store().getInt(saved::Kart));
 }
 
 void StartCamera::WheelSkin() {
   const std::string& skin = pick(wheelSkin, store().getInt(saved::Wheel));
   for (int n = 1; n <= 4; ++n)
-    if (SceneObject* o = world().find("Wheel_" + std::to_string(n)))
+    if (SceneObject* o = world().find(names::kWheelPrefix + std::to_string(n)))
       if (auto* r = o->getComponent<MeshRenderer>()) r->material.mainTexture = skin;
 }
 
@@ -234,7 +237,7 @@ void StartCamera::Play() {
   const std::int32_t energy = s.getInt(saved::Energy);
   if (energy > 0) {
     s.setInt(saved::Energy, std::min(energy, saved::FullEnergy) - 1);
-    if (SceneObject* charge = world().find("Charge"))
+    if (SceneObject* charge = world().find(names::kCharge))
       if (auto* e = charge->getComponent<Energy>()) e->SetLastSession();
     if (loadScene) loadScene->setActive(true);
     return;
@@ -255,7 +258,7 @@ void StartCamera::Message(bool isError) {
 }
 
 void StartCamera::setKartCollider(bool on) {
-  if (SceneObject* k = world().find("Kart"))
+  if (SceneObject* k = world().find(names::kKart))
     if (auto* c = k->getComponent<Collider>()) c->setEnabled(on);
 }
 
@@ -269,20 +272,20 @@ void StartCamera::update() {
 
 void StartCamera::onBack() {
   World& w = world();
-  if (SceneObject* p = w.find("PanelSettings")) {
+  if (SceneObject* p = w.find(names::kPanelSettings)) {
     p->setActive(false);
     setKartCollider(true);
-  } else if (SceneObject* p = w.find("PanelShop")) {
+  } else if (SceneObject* p = w.find(names::kPanelShop)) {
     p->setActive(false);
     setKartCollider(true);
-  } else if (SceneObject* p = w.find("PanelLanguage")) {
+  } else if (SceneObject* p = w.find(names::kPanelLanguage)) {
     p->setActive(false);
-    if (SceneObject* b = w.find("BG")) b->setActive(false);
-  } else if (SceneObject* p = w.find("PanelRemoveAndExit")) {
+    if (SceneObject* b = w.find(names::kBackdrop)) b->setActive(false);
+  } else if (SceneObject* p = w.find(names::kPanelRemoveAndExit)) {
     p->setActive(false);
     setKartCollider(true);
-    if (SceneObject* b = w.find("BG")) b->setActive(false);
-  } else if (w.find("PanelAchievements") && closeAchievements) {
+    if (SceneObject* b = w.find(names::kBackdrop)) b->setActive(false);
+  } else if (w.find(names::kPanelAchievements) && closeAchievements) {
     closeAchievements();
   }
 }

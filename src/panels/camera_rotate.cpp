@@ -15,8 +15,6 @@ constexpr float kRunOutRate = 5;  // per second
 
 }  // namespace
 
-void CameraRotate::awake() { tr = &transform(); }
-
 void CameraRotate::onPointerDown(const PointerEvent&) {
   held_ = true;
   isMouseUp = false;
@@ -44,7 +42,7 @@ void CameraRotate::update() {
       curX = 0;
     }
   }
-  tr->rotate({0, curX * kDegreesPerUnit, 0});
+  transform().rotate({0, curX * kDegreesPerUnit, 0});
 }
 
 }  // namespace kart

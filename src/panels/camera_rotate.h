@@ -11,9 +11,7 @@ class CameraRotate : public Component {
  public:
   float curX = 0;          // turn per frame in "Mouse X" units; the object turns curX x 1.5 degrees
   bool isMouseUp = false;  // true from the finger's release until the turn has run out
-  Transform* tr = nullptr; // own transform, taken at creation
 
-  void awake() override;
   // A press stops a run-out in progress: the finger holds the view again.
   void onPointerDown(const PointerEvent& e) override;
   void onDrag(const PointerEvent& e) override;

@@ -3,14 +3,13 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/store/store.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 
 namespace kart {
 
 namespace {
 
-constexpr int kMenuScene = 0;
-constexpr int kRaceScene = 1;
 
 }  // namespace
 

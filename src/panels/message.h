@@ -15,10 +15,12 @@ class Message : public Component {
  public:
   Ref<AudioSource> error;  // the error sound
   Ref<AudioSource> buy;    // the purchase sound
-  UiRect* message = nullptr;  // the popup's own rectangle, taken at creation
+  Ref<UiRect> message;     // the popup's own rectangle, taken at creation
   bool isClose = false;       // true while the popup is going away
 
+  // Plays the popup's error sound.
   void PlayError();
+  // Plays the popup's purchase sound.
   void PlayBuy();
 
   void awake() override;

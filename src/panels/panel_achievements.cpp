@@ -125,7 +125,7 @@ void PanelAchievements::Close() {
 
 Routine PanelAchievements::Wait(int a) {
   isCan = false;
-  UiRect* rect = panel ? panel : object().getComponent<UiRect>();
+  UiRect* rect = panel ? panel.get() : object().getComponent<UiRect>();
   if (!rect) {
     isCan = true;
     co_return;

@@ -30,7 +30,7 @@ class PanelAchievements : public Component {
   Ref<UiText> text;              // title
   Ref<UiText> butText;           // the collect button's label
   Ref<SceneObject> content;      // children 0-10: the rows
-  UiRect* panel = nullptr;       // own rectangle, taken at set-up
+  Ref<UiRect> panel;             // own rectangle, taken at set-up
   Sprite star, check;
   std::array<std::int32_t, kRows> numbers{};  // targets; entry 1 is replaced at set-up
   std::array<std::int32_t, kRows> money{};    // rewards in coins
@@ -44,8 +44,12 @@ class PanelAchievements : public Component {
 
   // First frame: texts, progress, stars and check marks of every row.
   void start() override;
+  // Slides the panel in and the garage camera aside; ignored while a slide runs.
   void Open();
+  // Slides the panel out and the camera back; ignored while a slide runs.
   void Close();
+  // Collects every reached, uncollected reward: marks it in the store, adds the coins to
+  // "MoneyPlay" and starts the menu's count-up.
   void Click();
 
  private:

@@ -1,5 +1,6 @@
 #include "panels/panel_language.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "panels/language_tables.h"
@@ -7,14 +8,12 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 
 namespace kart {
 
 namespace {
-
-constexpr std::array<const char*, PanelLanguage::kLanguageCount> kSystemLanguages = {
-    "English", "Russian", "Chinese", "Japanese", "French", "German", "Italian", "Spanish"};
 
 // Item n of a ';'-separated entry, and how many items it has.
 std::string_view item(std::string_view entry, int n) {
@@ -56,9 +55,7 @@ PanelLanguage::PanelLanguage() {
 }
 
 int PanelLanguage::indexOfSystemLanguage(const std::string& systemLanguage) {
-  for (int k = 1; k < kLanguageCount; ++k)
-    if (systemLanguage == kSystemLanguages[static_cast<std::size_t>(k)]) return k;
-  return 0;
+  return std::max(languageIndex(systemLanguage), 0);
 }
 
 void PanelLanguage::SetLanguage(int index) {
@@ -74,7 +71,7 @@ void PanelLanguage::SetLanguage(int index) {
     else writeWords(index - 1);
     removeStrayWords(index);
   }
-  world().loadScene("main");
+  world().loadScene(kMenuSceneName);
 }
 
 void PanelLanguage::SetNewWords() {

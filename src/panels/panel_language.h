@@ -9,12 +9,13 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/ui/ui_elements.h"
+#include "saved/game_ids.h"
 
 namespace kart {
 
 class PanelLanguage : public Component {
  public:
-  static constexpr int kLanguageCount = 8;  // 0 English ... 7 Spanish
+  static constexpr int kLanguageCount = kart::kLanguageCount;  // 0 English ... 7 Spanish
 
   // Fills the two tables from the constant texts.
   PanelLanguage();

@@ -20,7 +20,10 @@ class PanelRating : public Component {
   void start() override;
   // Stars up to `index` (0-4) white, the rest dimmed.
   void SetStars(int index);
+  // Records the rating ("Rating" 1); four stars or more open the store page, fewer open the
+  // report panel. Then the prompt removes itself.
   void Submit();
+  // Counts a dismissal in "Rating" (2, 3, 4) and removes the prompt.
   void Close();
 
   // Dismissals past the third change nothing: the prompt never returns from 4 on.

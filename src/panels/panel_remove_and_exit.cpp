@@ -4,6 +4,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/store/store.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 
 namespace kart {
@@ -31,12 +32,12 @@ void PanelRemoveAndExit::Yes() {
     return;
   }
   store().deleteAll();
-  world().loadScene("main");
+  world().loadScene(kMenuSceneName);
 }
 
 void PanelRemoveAndExit::No() {
   if (index != 1) return;
-  if (SceneObject* kart = world().find("Kart"))
+  if (SceneObject* kart = world().find(names::kKart))
     if (auto* c = kart->getComponent<SphereCollider>()) c->setEnabled(true);
 }
 

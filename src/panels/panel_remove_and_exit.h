@@ -19,6 +19,7 @@ class PanelRemoveAndExit : public Component {
 
   // Called by the opening buttons before the panel is activated.
   void SetIndex(int a) { index = a; }
+  // Index 1 quits the game; index 0 deletes the whole store and reloads the menu.
   void Yes();
   // With index 1, switches the garage kart's collider back on.
   void No();

@@ -7,14 +7,16 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 
 namespace kart {
 
 namespace {
 
-// Language names by index, as the settings panel writes them.
-constexpr std::array<const char*, 8> kLanguageNames = {
+// Language names by index as the settings panel writes them, a text of its own (not
+// kLanguageOwnNames, which the language panel shows); English keeps the button's caption.
+constexpr std::array<const char*, kLanguageCount> kSettingsLanguageNames = {
     "", "Русский", "中国人", "日本人", "Le français", "Deutsch", "italiano", "Espanol"};
 
 // A slider value in whole percent, cut toward zero. The small allowance keeps a value that is a
@@ -47,14 +49,14 @@ void PanelSettings::start() {
   if (sliders[1]) sliders[1]->setValue(static_cast<float>(s.getInt(saved::Sound)) / 100);
   settingUp_ = false;
   const int index = s.getInt(saved::Language);
-  if (localized && language && index >= 1 && index < static_cast<int>(kLanguageNames.size()))
-    language->text = kLanguageNames[static_cast<std::size_t>(index)];
+  if (localized && language && index >= 1 && index < static_cast<int>(kSettingsLanguageNames.size()))
+    language->text = kSettingsLanguageNames[static_cast<std::size_t>(index)];
 }
 
 void PanelSettings::Music(float value) {
   if (music) music->sprite = musicSprites[iconFor(value)];
   if (!settingUp_) store().setInt(saved::Music, percent(value));
-  if (SceneObject* player = world().find("Music(Clone)"))
+  if (SceneObject* player = world().find(names::kMusicPlayer))
     if (auto* a = player->getComponent<AudioSource>()) a->volume = volumeOf(store().getInt(saved::Music));
 }
 

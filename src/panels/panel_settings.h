@@ -28,7 +28,9 @@ class PanelSettings : public Component {
 
   // value 0-1: the icon, "Music" as whole percent (cut toward zero), the music player's volume.
   void Music(float value);
+  // value 0-1: the icon, "Sound" as whole percent, the click's volume.
   void Sound(float value);
+  // The toggle: "Vibration" 0 when on, 1 when off.
   void Vibration(bool isVibration);
 
  private:

@@ -4,6 +4,7 @@
 // changes (the phone turned, the window resized).
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 #include "platform/ui/ui_rect.h"
 
 namespace kart {
@@ -11,7 +12,7 @@ namespace kart {
 class SizeBG : public Component {
  public:
   // The parent's rectangle; null when the parent is the canvas itself.
-  UiRect* rectCanvas = nullptr;
+  Ref<UiRect> rectCanvas;
   Vec2 save{0.0f};  // canvas size at the last fit, canvas units
 
   // First frame: takes the parent.
@@ -20,7 +21,7 @@ class SizeBG : public Component {
   void update() override;
 
  private:
-  SceneObject* canvas_ = nullptr;
+  Ref<SceneObject> canvas_;
 };
 
 }  // namespace kart

@@ -4,15 +4,10 @@
 
 #include "platform/core/world.h"
 #include "platform/store/store.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 
 namespace kart {
-
-namespace {
-
-constexpr int kMenuScene = 0;
-
-}  // namespace
 
 void StartCameraBackNumber::start() {
   Store& s = store();

@@ -20,8 +20,11 @@ class StartCameraBackNumber : public Component {
   void start() override;
   // The back key returns to the menu.
   void update() override;
+  // Stores the chosen colour ("B", "G", then "R") and returns to the menu.
   void Save();
+  // Returns to the menu without saving.
   void SceneMain();
+  // Plays the click.
   void Click();
 };
 

@@ -9,6 +9,7 @@
 #include "race/drive_control_names.h"
 #include "race/kart_controller.h"
 #include "race/race_state.h"
+#include "saved/game_ids.h"
 
 namespace kart {
 
@@ -33,7 +34,7 @@ float angleTo(Vec3 forward, Vec3 right, Vec3 to) {
 }  // namespace
 
 void Autopilot::findRace() {
-  SceneObject* k = world().find("Kart");
+  SceneObject* k = world().find(names::kKart);
   kart_ = k;
   controller_ = k ? k->getComponent<KartController>() : nullptr;
   body_ = k ? k->getComponent<RigidBody>() : nullptr;
@@ -55,8 +56,8 @@ void Autopilot::findRace() {
 
 bool Autopilot::raceOver(float dt) {
   // The race scene's names: the offer panel with its watch button, and the results panel.
-  if (world().find("PanelResults")) return true;
-  SceneObject* offer = world().find("PanelVideo");
+  if (world().find(names::kPanelResults)) return true;
+  SceneObject* offer = world().find(names::kPanelVideo);
   if (!offer) return true;
   offerShownSeconds_ += dt;
   if (!offerTaken_ && offerShownSeconds_ >= offerSeconds) {
@@ -156,7 +157,7 @@ void Autopilot::drive(float dt) {
   Vec3 target = path[(pathIndex_ + static_cast<std::size_t>(lookAhead / spacing)) % n];
 
   if (!dry && controller_->gasoline < lowGasoline) {
-    if (SceneObject* can = world().find("Gasoline")) {
+    if (SceneObject* can = world().find(names::kGasoline)) {
       const Vec3 to = flat(can->transform().position() - pos);
       const float d = glm::length(to);
       if (d < canisterReach && d > 1e-3f && glm::dot(to / d, forward) > 0.5f) target = can->transform().position();

@@ -46,8 +46,8 @@ class Autopilot : public Component {
   float targetSpeed(std::size_t from, float speed) const;
 
   Ref<SceneObject> kart_;
-  KartController* controller_ = nullptr;  // on kart_, valid while kart_ is
-  RigidBody* body_ = nullptr;             // on kart_
+  Ref<KartController> controller_;  // on kart_, valid while kart_ is
+  Ref<RigidBody> body_;             // on kart_
   std::array<Ref<SceneObject>, kControls> controls_;
   std::array<bool, kControls> held_{};
   std::vector<float> curvature_;  // 1/radius at each path point

@@ -6,6 +6,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_components.h"
 #include "race/race_state.h"
+#include "saved/game_ids.h"
 
 namespace kart {
 
@@ -13,14 +14,13 @@ namespace {
 
 // Pick-ups, fields and tank parts the camera looks through.
 bool seeThrough(const std::string& n) {
-  return n == "TankCtrl" || n == "WheelCol" || n == "Gasoline" || n == "HealthField";
+  return n == names::kTank || n == names::kWheelCol || n == names::kGasoline || n == names::kHealthField;
 }
 
 }  // namespace
 
 void CameraFollowController::start() {
   cam = object().getComponent<Camera>();
-  tr = &transform();
 }
 
 void CameraFollowController::update() {
@@ -44,10 +44,10 @@ void CameraFollowController::update() {
     cam->useOcclusionCulling = true;
   }
 
-  tr->setPosition(correction);
-  tr->setRotation(lookRotation(kartPos - tr->position(), Vec3(0, 1, 0)));
+  transform().setPosition(correction);
+  transform().setRotation(lookRotation(kartPos - transform().position(), Vec3(0, 1, 0)));
   if (correction.y < kMinHeight) {
-    tr->setPosition({correction.x, kMinHeight, correction.z});
+    transform().setPosition({correction.x, kMinHeight, correction.z});
     RaceState::of(*this).isInverted = true;
   } else {
     RaceState::of(*this).isInverted = false;

@@ -23,9 +23,8 @@ class CameraFollowController : public Component {
   void update() override;
 
  private:
-  Transform* tr = nullptr;  // own transform
   Vec3 correction{0.0f};
-  Camera* cam = nullptr;  // own camera
+  Ref<Camera> cam;  // own camera
 };
 
 }  // namespace kart

@@ -30,7 +30,7 @@ class CameraShake : public Component {
   float remaining() const { return left_ / kSeconds; }
 
  private:
-  Camera* cam_ = nullptr;
+  Ref<Camera> cam_;
   std::int32_t seen_ = 0;  // the health's blows already shaken for
   float left_ = 0;         // seconds of shaking to come
   float size_ = 0;         // amplitude of the current shake, units

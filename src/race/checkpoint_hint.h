@@ -27,8 +27,8 @@ class CheckpointHint : public Component {
   Routine Wait();
   float kartSpeed() const;
 
-  UiRect* rect = nullptr;    // own rectangle
-  UiImage* image = nullptr;  // own image
+  Ref<UiRect> rect;    // own rectangle
+  Ref<UiImage> image;  // own image
   bool isStart = false;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/ui/ui_rect.h"
 #include "race/kart_controller.h"
 #include "race/race_state.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 
 namespace kart {
@@ -80,15 +81,15 @@ void CheckpointsController::Checking() {
       nowCheckpoint = 0;
       actingCheckpoint = 0;
       Select();
-      if (SceneObject* old = world().find("Coins(Clone)")) world().destroy(*old);
-      world().instantiate(coins, Vec3(0.0f), identityRotation()).setName("Coins(Clone)");
-      if (SceneObject* confetti = world().find("Confetti"))
+      if (SceneObject* old = world().find(names::kCoinsCopy)) world().destroy(*old);
+      world().instantiate(coins, Vec3(0.0f), identityRotation()).setName(names::kCoinsCopy);
+      if (SceneObject* confetti = world().find(names::kConfetti))
         if (auto* ps = confetti->getComponent<ParticleSystem>()) ps->play();
     } else {
       Store& s = store();
       s.setInt(saved::Races, s.getInt(saved::Races) + 1);
       s.setInt(saved::Diamond, s.getInt(saved::Diamond) + 1);
-      const std::int32_t seconds = rs.time / 50;
+      const std::int32_t seconds = rs.time / Time::kPhysicsStepsPerSecond;
       if (!s.hasKey(saved::MinTime) || seconds < s.getInt(saved::MinTime)) s.setInt(saved::MinTime, seconds);
       rs.isWin = true;
       if (panelResults) panelResults->setActive(true);

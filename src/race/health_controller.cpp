@@ -5,6 +5,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "race/kart_controller.h"
+#include "saved/game_ids.h"
 
 namespace kart {
 
@@ -26,7 +27,7 @@ void HealthController::_HealthController(float damage) {
     // Fill amounts are 0..1: the bar must not be left at the overshoot below zero.
     if (healthBar) healthBar->fillAmount = 0;
     if (healthBarBG) healthBarBG->fillAmount = 0;
-    if (SceneObject* k = world().find("Kart"))
+    if (SceneObject* k = world().find(names::kKart))
       if (auto* kc = k->getComponent<KartController>()) kc->Win();
   }
   stopAllRoutines();

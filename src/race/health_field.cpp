@@ -4,6 +4,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "race/health_controller.h"
+#include "saved/game_ids.h"
 
 namespace kart {
 
@@ -12,11 +13,11 @@ constexpr float kHealPerStep = 0.001f;
 }  // namespace
 
 void HealthField::onTriggerEnter(Collider& other) {
-  if (other.object().name() == "Kart" && !isPlaying) startRoutine(Wait());
+  if (other.object().name() == names::kKart && !isPlaying) startRoutine(Wait());
 }
 
 void HealthField::onTriggerExit(Collider& other) {
-  if (other.object().name() != "Kart") return;
+  if (other.object().name() != names::kKart) return;
   isPlaying = false;
   stopAllRoutines();
 }

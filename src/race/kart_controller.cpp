@@ -15,6 +15,7 @@
 #include "race/checkpoints_controller.h"
 #include "race/health_controller.h"
 #include "race/race_state.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 
 namespace kart {
@@ -32,9 +33,10 @@ float ease(float value, float target, float t) { return value + (target - value)
 }  // namespace
 
 std::string KartController::clockText(std::int32_t steps) {
-  int minutes = steps / 3000;
-  int seconds = steps / 50 - 60 * minutes;
-  int hundredths = 2 * (steps % 50);
+  constexpr int kSteps = Time::kPhysicsStepsPerSecond;
+  int minutes = steps / Time::kPhysicsStepsPerMinute;
+  int seconds = steps / kSteps - 60 * minutes;
+  int hundredths = 100 / kSteps * (steps % kSteps);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", minutes, seconds, hundredths);
   return buf;
@@ -50,7 +52,6 @@ void KartController::awake() {
   sound = static_cast<float>(store().getInt(saved::Sound)) / 100.0f;
   for (auto* src : {&engine1, &engine2, &impact, &coin, &gasolineAudio})
     if (AudioSource* a = src->get()) a->volume = sound;
-  tr = &transform();
   rb = object().getComponent<RigidBody>();
 }
 
@@ -125,7 +126,7 @@ void KartController::drive() {
 // ---------------------------------------------------------------- per frame
 
 void KartController::update() {
-  if (tr->position().y < kFallHeight)
+  if (transform().position().y < kFallHeight)
     if (CheckpointsController* cc = checkpoints.get()) cc->tp(0);
   if (isAcceleration && !race().isWin) Horizontal = std::clamp(50.0f * input().acceleration.x, -20.0f, 20.0f);
   if (rudder) rudder->transform().setLocalRotation(eulerDegrees(45, 0, -2 * Horizontal));
@@ -175,14 +176,14 @@ void KartController::SetCoin() {
 
 void KartController::onTriggerEnter(Collider& other) {
   SceneObject& o = other.object();
-  if (o.name() == "Coin") {
+  if (o.name() == names::kCoin) {
     // Removal waits for the end of the frame; a coin touched twice before then counts once.
     if (o.isRemoved()) return;
     SetCoin();
     world().destroy(o);
     return;
   }
-  if (o.name() == "Gasoline") {
+  if (o.name() == names::kGasoline) {
     gasoline = 1;
     if (gasolineBar) gasolineBar->fillAmount = 1;
     if (gasolineAudio) gasolineAudio->play();
@@ -202,7 +203,7 @@ void KartController::onCollisionEnter(const Collision& collision) {
   const float s = velocity;
   if (!(s / 50 > 0.1f)) return;
   if (impact) impact->play();
-  const bool floor = collision.other && collision.other->name() == "Floor";
+  const bool floor = collision.other && collision.other->name() == names::kFloor;
   if (s / 50 > 0.7f && race().isCanImpact && !floor && healthController)
     healthController->_HealthController(s * 0.001f);
 }
@@ -210,7 +211,7 @@ void KartController::onCollisionEnter(const Collision& collision) {
 void KartController::NewLive() {
   race().isCan = true;
   race().isWin = false;
-  if (SceneObject* p = world().find("pause"))
+  if (SceneObject* p = world().find(names::kPauseButton))
     if (auto* button = p->getComponent<UiButton>()) button->interactable = true;
   if (bg) bg->setActive(false);
   if (panelVideo) panelVideo->setActive(false);

@@ -11,6 +11,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/time.h"
 #include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_rect.h"
 
@@ -28,7 +29,7 @@ class KartController : public Component {
   // RaceState, on the race's root object.
   static constexpr std::int32_t kPedalTorque = 375;  // N·m on each driven wheel for a held pedal
 
-  static constexpr std::int32_t kTimeLimitSteps = 180000;  // one hour at 50 steps a second
+  static constexpr std::int32_t kTimeLimitSteps = 60 * Time::kPhysicsStepsPerMinute;  // one hour
   static constexpr float kMaxDisplaySpeed = 220;           // km/h
 
   float Horizontal = 0;  // steer angle of wheels 0 and 1, degrees, + = right
@@ -103,8 +104,7 @@ class KartController : public Component {
   RaceState& race() const { return *race_; }
 
   Ref<RaceState> race_;
-  Transform* tr = nullptr;  // own transform
-  RigidBody* rb = nullptr;  // own rigid body
+  Ref<RigidBody> rb;  // own rigid body
   RoutineId coinWait_ = 0;
 };
 

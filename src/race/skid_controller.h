@@ -68,7 +68,7 @@ class SkidController : public Component {
   float slide_ = 0;
   float quiet_ = 0;  // seconds since any tyre last slid
   float sound_ = 0;
-  RigidBody* body_ = nullptr;
+  Ref<RigidBody> body_;
 };
 
 }  // namespace kart

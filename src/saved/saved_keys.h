@@ -1,16 +1,21 @@
 #pragma once
 // Every key the game keeps in the saved-data store, and the values the menu writes on first run.
 // Types: see the comment of each group; a key is always used with the one type given here.
+// Scene, language and object ids are in saved/game_ids.h.
 #include <string>
 
 namespace kart::saved {
 
-// Economy (integers).
+// Economy (integers). "Money" is the coins the player can spend; "MoneyPlay" the coins won since
+// the menu last credited them (race coins, rewards, video coins), which the menu's count-up adds
+// to "Money" and then sets to 0; "Diamond" the diamonds, one won per finished race and spent in the shop.
 inline constexpr const char* Money = "Money";
 inline constexpr const char* MoneyPlay = "MoneyPlay";
 inline constexpr const char* Diamond = "Diamond";
 
-// Garage choices and ownership (integers); plate text (string, presence tested); plate colour
+// Garage choices and ownership (integers): "Kart", "Wheel" and "Sky" are the chosen item's index,
+// "BuyKart" and "BuyWheel" which paid item is owned (0 none, 1 or 2 that one, 3 both; item 0 is
+// free), "BuySky" 1 once the second sky is bought; plate text (string, presence tested); plate colour
 // (floats 0..1; presence of "R" stands for all three).
 inline constexpr const char* Kart = "Kart";
 inline constexpr const char* BuyKart = "BuyKart";
@@ -23,16 +28,19 @@ inline constexpr const char* R = "R";
 inline constexpr const char* G = "G";
 inline constexpr const char* B = "B";
 
-// Consumables (integers, presence tested).
+// Consumables (integers, presence tested): repair kits and force fields in stock.
 inline constexpr const char* Kit = "Kit";
 inline constexpr const char* ForceField = "ForceField";
 
-// Energy (integers).
+// Energy (integers): "Energy" is the units left (0..FullEnergy) to start races with; "Seconds"
+// the service seconds earned toward the next unit; "LastSession" the service time (seconds) that
+// "Seconds" was last brought up to.
 inline constexpr const char* Energy = "Energy";
 inline constexpr const char* Seconds = "Seconds";
 inline constexpr const char* LastSession = "LastSession";
 
-// Records and statistics (integers; "MinTime" presence tested).
+// Records and statistics (integers; "MinTime" presence tested): finished races, the best race
+// time, the top speed in km/h, checkpoints passed, and rewarded adverts watched to the end.
 inline constexpr const char* Races = "Races";
 inline constexpr const char* MinTime = "MinTime";
 inline constexpr const char* MaxSpeed = "MaxSpeed";
@@ -45,7 +53,9 @@ inline constexpr const char* Sound = "Sound";
 inline constexpr const char* Vibration = "Vibration";
 inline constexpr const char* Language = "Language";
 
-// Flow and prompts (integers; "Rating" presence tested).
+// Flow and prompts (integers; "Rating" presence tested): "Rating" is 1 once a rating was
+// submitted, else how often the prompt was dismissed (2, 3, 4); "LoadScene" the loading picture
+// shown next (0..2).
 inline constexpr const char* Rating = "Rating";
 inline constexpr const char* LoadScene = "LoadScene";
 

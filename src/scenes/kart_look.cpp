@@ -1,5 +1,4 @@
 #include "scenes/kart_look.h"
-#include "scenes/scene_drawing.h"
 
 #include <memory>
 
@@ -7,6 +6,8 @@
 #include "platform/render/mesh_builder.h"
 #include "platform/render/primitives.h"
 #include "platform/render/render_components.h"
+#include "saved/game_ids.h"
+#include "scenes/scene_drawing.h"
 
 namespace kart {
 
@@ -105,7 +106,7 @@ std::string wheelTexture(int wheels) {
 
 KartParts buildKartModel(SceneObject& parent, const KartLook& look) {
   KartParts parts;
-  parts.skin = &part(parent, "KartSkin", bodyMesh(), paint(liveryTexture(look.body), {1, 1, 1, 1}), Vec3(0.0f));
+  parts.skin = &part(parent, names::kKartSkin, bodyMesh(), paint(liveryTexture(look.body), {1, 1, 1, 1}), Vec3(0.0f));
 
   parts.rudder = &part(parent, "Rudder", primitives::torus(0.15f, 0.025f, 20, 6), paint("", {0.1f, 0.1f, 0.1f, 1}),
                        {0, 0.26f, 0.2f});
@@ -124,7 +125,8 @@ KartParts buildKartModel(SceneObject& parent, const KartLook& look) {
   const Vec3 m = look.wheelMount - Vec3(0, look.wheelDrop, 0);
   const Vec3 at[4] = {{-m.x, m.y, m.z}, {m.x, m.y, m.z}, {-m.x, m.y, -m.z}, {m.x, m.y, -m.z}};
   for (std::size_t i = 0; i < 4; ++i)
-    parts.wheels[i] = &part(parent, "Wheel_" + std::to_string(i + 1), wheel, paint(wheelTexture(look.wheels), {1, 1, 1, 1}), at[i]);
+    parts.wheels[i] = &part(parent, names::kWheelPrefix + std::to_string(i + 1), wheel,
+                            paint(wheelTexture(look.wheels), {1, 1, 1, 1}), at[i]);
 
   // Under the tray, where the ground is under the kart at rest: the oval must stay above it.
   parts.shadow = &parent.createChild("KartShadow");

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
 
 namespace kart {
@@ -30,11 +31,11 @@ struct KartLook {
 };
 
 struct KartParts {
-  SceneObject* skin = nullptr;    // "KartSkin": body and driver, the one mesh that blinks
-  std::array<SceneObject*, 4> wheels{};  // "Wheel_1".."Wheel_4"; 1 and 2 in front, 1 on the left
-  SceneObject* rudder = nullptr;  // "Rudder": the steering wheel, turned about its own z
-  SceneObject* plate = nullptr;   // "BackNumber": the plate with its TextMesh, read from behind
-  SceneObject* shadow = nullptr;  // "KartShadow": the BlobShadow on the ground under the kart
+  Ref<SceneObject> skin;                     // "KartSkin": body and driver, the one mesh that blinks
+  std::array<Ref<SceneObject>, 4> wheels{};  // "Wheel_1".."Wheel_4"; 1 and 2 in front, 1 on the left
+  Ref<SceneObject> rudder;                   // "Rudder": the steering wheel, turned about its own z
+  Ref<SceneObject> plate;                    // "BackNumber": the plate with its TextMesh, read from behind
+  Ref<SceneObject> shadow;                   // "KartShadow": the BlobShadow on the ground under the kart
 };
 
 // Adds the model as children of `parent`, which faces +z with the wheels' mounts at y = 0.

@@ -5,6 +5,8 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/ui_builder.h"
+#include "saved/game_ids.h"
+#include "scenes/built.h"
 #include "scenes/menu_parts.h"
 
 namespace kart::menu_scene {
@@ -54,7 +56,11 @@ void buildAchievementsPanel(SceneBuild& build, MenuParts& parts) {
   canvas.referenceSize = kCanvasSize;
   canvas.sortOrder = 1;
 
-  SceneObject& p = ui::rect(canvasObject, {.name = "PanelAchievements", .anchor = {1, 0.5f}, .pivot = {1, 0.5f}, .position = {300, 0}, .size = kPanelSize});
+  SceneObject& p = ui::rect(canvasObject, {.name = names::kPanelAchievements,
+                                           .anchor = {1, 0.5f},
+                                           .pivot = {1, 0.5f},
+                                           .position = {300, 0},
+                                           .size = kPanelSize});
   ui::image(p, {.sprite = "panel", .color = {0.13f, 0.16f, 0.24f, 0.97f}});
   auto& panel = p.addComponent<PanelAchievements>();
   parts.panelAchievements = &p;
@@ -66,7 +72,7 @@ void buildAchievementsPanel(SceneBuild& build, MenuParts& parts) {
   panel.check = Sprite{"check"};
 
   // The slide moves the garage camera sideways from where the garage puts it.
-  SceneObject& camera = parts.menu->object();
+  SceneObject& camera = scenes::built(parts.menu).object();
   panel.cam = &camera;
   panel.offset = camera.transform().position();
 
@@ -80,13 +86,14 @@ void buildAchievementsPanel(SceneBuild& build, MenuParts& parts) {
   panel.startMoneyCountUp = [m] {
     if (m) m->StartMoneyCountUp();
   };
-  UiButton& collect = ui::buttonRect(p, {.name = "Collect", .anchor = {0.5f, 0}, .position = {0, 17}, .size = {110, 22}},
-                                     {.sprite = "button", .color = {0.18f, 0.7f, 0.3f, 1}},
-                                     {.caption = "Collect rewards", .captionSize = 9, .onClick = [a, m] {
-                                        if (m) m->Click();
-                                        if (a) a->Click();
-                                      }});
-  panel.butText = collect.object().findChild("Text")->getComponent<UiText>();
+  const ui::ButtonParts collect =
+      ui::buttonRect(p, {.name = "Collect", .anchor = {0.5f, 0}, .position = {0, 17}, .size = {110, 22}},
+                     {.sprite = "button", .color = {0.18f, 0.7f, 0.3f, 1}},
+                     {.caption = "Collect rewards", .captionSize = 9, .onClick = [a, m] {
+                        if (m) m->Click();
+                        if (a) a->Click();
+                      }});
+  panel.butText = collect.caption;
   ui::buttonRect(p, {.name = "Close", .anchor = {1, 1}, .position = {-15, -15}, .size = {18, 18}},
                  {.sprite = "button", .color = {0.75f, 0.25f, 0.22f, 1}},
                  {.caption = "X", .captionSize = 10, .onClick = [a, m, garageDrag] {
@@ -95,19 +102,18 @@ void buildAchievementsPanel(SceneBuild& build, MenuParts& parts) {
                     garageDrag(true);
                   }});
 
-  parts.menu->closeAchievements = [a, garageDrag] {
+  scenes::built(parts.menu).closeAchievements = [a, garageDrag] {
     if (a && a->isCan) {
       a->Close();
       garageDrag(true);
     }
   };
-  if (SceneObject* open = parts.canvas->findChild("Achievements"))
-    open->getComponent<UiButton>()->onClick.push_back([a, garageDrag] {
-      if (a && a->isCan) {
-        a->Open();
-        garageDrag(false);
-      }
-    });
+  scenes::built(parts.achievementsButton).onClick.push_back([a, garageDrag] {
+    if (a && a->isCan) {
+      a->Open();
+      garageDrag(false);
+    }
+  });
 }
 
 }  // namespace kart::menu_scene

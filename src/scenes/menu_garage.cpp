@@ -3,10 +3,11 @@
 #include "menu/start_camera.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/sphere_collider.h"
-#include "platform/render/primitives.h"
-#include "platform/render/render_components.h"
 #include "platform/render/image.h"
 #include "platform/render/mesh_builder.h"
+#include "platform/render/primitives.h"
+#include "platform/render/render_components.h"
+#include "saved/game_ids.h"
 #include "scenes/daylight.h"
 #include "scenes/kart_look.h"
 #include "scenes/menu_panel_plugs.h"
@@ -82,7 +83,7 @@ void buildPaddock(SceneObject& garage) {
 }  // namespace
 
 void buildGarage(SceneBuild& build, MenuParts& parts) {
-  SceneObject& camera = build.root("Main Camera");
+  SceneObject& camera = build.root(names::kMainCamera);
   camera.transform().setPosition({0, 1.9f, -5.2f});
   camera.transform().setRotation(lookRotation(Vec3(0, 0.55f, 0) - Vec3(0, 1.9f, -5.2f)));
   auto& cam = camera.addComponent<Camera>();
@@ -117,7 +118,7 @@ void buildGarage(SceneBuild& build, MenuParts& parts) {
 
   // The kart turns on the turntable when dragged; its sphere receives the drag. The race's model
   // with its shadow, standing on its wheels on the disc.
-  SceneObject& kart = build.root("Kart");
+  SceneObject& kart = build.root(names::kKart);
   kart.transform().setPosition({0, 0.48f, 0});
   kart.transform().setRotation(eulerDegrees(0, 215, 0));
   auto& sphere = kart.addComponent<SphereCollider>();

@@ -1,3 +1,4 @@
+#include "scenes/built.h"
 #include "scenes/menu_panel_plugs.h"
 
 #include "menu/panel_shop.h"
@@ -22,16 +23,15 @@ void attachPopupMotion(SceneObject& popup, AudioSource& error, AudioSource& buy)
   motion.buy = &buy;
 }
 
-void attachLanguagePanel(SceneObject& panel, StartCamera& menu) {
-  auto& language = panel.addComponent<PanelLanguage>();
-  if (SceneObject* title = panel.findChild("Title")) language.text = title->getComponent<UiText>();
+void attachLanguagePanel(const LanguagePanelParts& panel, StartCamera& menu) {
+  auto& language = panel.panel.addComponent<PanelLanguage>();
+  language.text = &panel.title;
   menu.panelLanguage = &language;
   Ref<PanelLanguage> l(&language);
-  for (int n = 0; n < 8; ++n)
-    if (SceneObject* b = panel.findChild("Language" + std::to_string(n)))
-      b->getComponent<UiButton>()->onClick.push_back([l, n] {
-        if (l) l->SetLanguage(n);
-      });
+  for (int n = 0; n < kLanguageCount; ++n)
+    panel.languages[static_cast<std::size_t>(n)]->onClick.push_back([l, n] {
+      if (l) l->SetLanguage(n);
+    });
 }
 
 void attachGarageDrag(SceneObject& kart) { kart.addComponent<CameraRotate>(); }
@@ -39,8 +39,6 @@ void attachGarageDrag(SceneObject& kart) { kart.addComponent<CameraRotate>(); }
 namespace {
 
 constexpr Color kLabel{0.85f, 0.88f, 0.95f, 1};
-
-UiText* caption(UiButton& b) { return b.object().findChild("Text")->getComponent<UiText>(); }
 
 // A volume row: its icon on the left, the slider to the right.
 UiSlider& volumeRow(SceneObject& panel, const std::string& name, float y, UiImage*& icon) {
@@ -52,9 +50,9 @@ UiSlider& volumeRow(SceneObject& panel, const std::string& name, float y, UiImag
 
 }  // namespace
 
-void attachSettings(SceneObject& settings, UiText& languageName, MenuParts& parts) {
+UiButton& attachSettings(SceneObject& settings, UiText& title, UiText& languageName, MenuParts& parts) {
   auto& s = settings.addComponent<PanelSettings>();
-  s.settings = settings.findChild("Title")->getComponent<UiText>();
+  s.settings = &title;
   s.language = &languageName;
   UiImage* icon = nullptr;
   s.sliders[0] = &volumeRow(settings, "MusicSlider", 150, icon);
@@ -69,34 +67,41 @@ void attachSettings(SceneObject& settings, UiText& languageName, MenuParts& part
   ui::image(toggle, {.sprite = "", .color = {0, 0, 0, 0}});
   s.toggle = &toggle.addComponent<UiToggle>();
   s.toggle->setIsOn(true);  // vibration is on until the store says otherwise
-  s.click = parts.menu->click;
+  s.click = scenes::built(parts.menu).click;
   Ref<StartCamera> m(parts.menu);
-  s.remove = caption(ui::buttonRect(settings, {.name = "Remove", .anchor = {0.5f, 0}, .position = {0, 65}, .size = {460, 64}},
-                                    {.sprite = "button", .color = {0.75f, 0.25f, 0.22f, 1}},
-                                    {.caption = "Reset settings", .captionSize = 28, .onClick = [m] {
-                                       if (m) m->Click();
-                                     }}));
+  const ui::ButtonParts remove =
+      ui::buttonRect(settings, {.name = "Remove", .anchor = {0.5f, 0}, .position = {0, 65}, .size = {460, 64}},
+                     {.sprite = "button", .color = {0.75f, 0.25f, 0.22f, 1}},
+                     {.caption = "Reset settings", .captionSize = 28, .onClick = [m] {
+                        if (m) m->Click();
+                      }});
+  s.remove = remove.caption;
+  return remove.button;
 }
 
-PanelRemoveAndExit& attachRemoveAndExit(SceneObject& panel, MenuParts& parts) {
+PanelRemoveAndExit& attachRemoveAndExit(SceneObject& panel, UiText& question, MenuParts& parts) {
   auto& p = panel.addComponent<PanelRemoveAndExit>();
-  p.texts[0] = panel.findChild("Question")->getComponent<UiText>();
-  if (parts.kart) p.coll = parts.kart->getComponent<SphereCollider>();
+  p.texts[0] = &question;
+  if (parts.kart) p.coll = scenes::built(parts.kart).getComponent<SphereCollider>();
   return p;
 }
 
-void attachReport(SceneObject& report, UiInputField& field, MenuParts& parts) {
+void attachReport(SceneObject& report, UiText& title, UiInputField& field, MenuParts& parts) {
   auto& r = report.addComponent<PanelReport>();
   r.inputField = &field;
-  r.text[0] = report.findChild("Title")->getComponent<UiText>();
+  r.text[0] = &title;
   Ref<PanelReport> rr(&r);
   Ref<StartCamera> m(parts.menu);
-  r.text[1] = caption(ui::buttonRect(report, {.name = "Send", .anchor = {0.5f, 0}, .position = {0, 60}, .size = {240, 64}},
-                                     {.sprite = "button", .color = {0.18f, 0.7f, 0.3f, 1}},
-                                     {.caption = "Send", .captionSize = 30, .onClick = [m, rr] {
-                                        if (m) m->Click();
-                                        if (rr) rr->Send();
-                                      }}));
+  r.text[1] = ui::buttonRect(report, {.name = "Send", .anchor = {0.5f, 0}, .position = {0, 60}, .size = {240, 64}},
+                             {.sprite = "button", .color = {0.18f, 0.7f, 0.3f, 1}},
+                             {.caption = "Send",
+                              .captionSize = 30,
+                              .onClick =
+                                  [m, rr] {
+                                    if (m) m->Click();
+                                    if (rr) rr->Send();
+                                  }})
+                  .caption;
   r.text[2] = &ui::textRect(report, {.name = "Placeholder", .size = {10, 10}, .active = false}, {.text = field.placeholder});
   Ref<PanelShop> shop(parts.shop);
   r.panelShopMessage = [shop](const std::string& name) {
@@ -129,14 +134,18 @@ SceneObject& buildRatingPrompt(SceneObject& canvas, SceneObject& report, MenuPar
     if (kart)
       if (auto* c = kart->getComponent<Collider>()) c->setEnabled(true);
   };
-  rating.text[2] = caption(ui::buttonRect(p, {.name = "Submit", .anchor = {0.5f, 0}, .position = {0, 50}, .size = {240, 64}},
-                                          {.sprite = "button", .color = {0.18f, 0.7f, 0.3f, 1}},
-                                          {.caption = "Submit", .captionSize = 30, .onClick = [m, r, restore, report = Ref<SceneObject>(&report)] {
-                                             if (m) m->Click();
-                                             if (!r) return;
-                                             r->Submit();
-                                             if (!report || !report->activeSelf()) restore();
-                                           }}));
+  rating.text[2] = ui::buttonRect(p, {.name = "Submit", .anchor = {0.5f, 0}, .position = {0, 50}, .size = {240, 64}},
+                                  {.sprite = "button", .color = {0.18f, 0.7f, 0.3f, 1}},
+                                  {.caption = "Submit",
+                                   .captionSize = 30,
+                                   .onClick =
+                                       [m, r, restore, report = Ref<SceneObject>(&report)] {
+                                         if (m) m->Click();
+                                         if (!r) return;
+                                         r->Submit();
+                                         if (!report || !report->activeSelf()) restore();
+                                       }})
+                       .caption;
   ui::buttonRect(p, {.name = "Close", .anchor = {1, 1}, .position = {-45, -42}, .size = {56, 56}},
                  {.sprite = "button", .color = {0.75f, 0.25f, 0.22f, 1}}, {.caption = "X", .onClick = [m, r, restore] {
                    if (m) m->Click();

@@ -2,13 +2,15 @@
 
 #include "menu/panel_shop.h"
 #include "menu/start_camera.h"
+#include "panels/panel_remove_and_exit.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/device.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/ui_builder.h"
+#include "saved/game_ids.h"
+#include "scenes/built.h"
 #include "scenes/loading_screen.h"
-#include "panels/panel_remove_and_exit.h"
 #include "scenes/menu_panel_plugs.h"
 #include "scenes/menu_parts.h"
 
@@ -19,11 +21,8 @@ namespace {
 constexpr Color kRed{0.75f, 0.25f, 0.22f, 1};
 constexpr Color kGreen{0.18f, 0.7f, 0.3f, 1};
 constexpr Color kGrey{0.4f, 0.42f, 0.5f, 1};
-constexpr const char* kLanguageNames[8] = {"English", "Русский", "中文", "日本語", "Français", "Deutsch", "Italiano", "Español"};
 
-void onClick(SceneObject& button, std::function<void()> fn) { button.getComponent<UiButton>()->onClick.push_back(std::move(fn)); }
-
-UiText* caption(UiButton& b) { return b.object().findChild("Text")->getComponent<UiText>(); }
+void onClick(UiButton& button, std::function<void()> fn) { button.onClick.push_back(std::move(fn)); }
 
 void closeButton(MenuParts& parts, SceneObject& p, std::function<void()> fn) {
   menuButton(parts, p, {.name = "Close", .anchor = {1, 1}, .position = {-45, -42}, .size = {56, 56}}, "X", std::move(fn), kRed);
@@ -31,58 +30,81 @@ void closeButton(MenuParts& parts, SceneObject& p, std::function<void()> fn) {
 
 // The language panel: children 0 and 1 are the title and the close button, 2 to 9 the eight
 // languages in index order, each with an inactive check mark as its first child.
-SceneObject& buildLanguagePanel(MenuParts& parts, SceneObject& canvas) {
-  SceneObject& p = panel(canvas, "PanelLanguage", "Language", {760, 440});
+LanguagePanelParts buildLanguagePanel(MenuParts& parts, SceneObject& canvas) {
+  UiText* title = nullptr;
+  SceneObject& p = panel(canvas, names::kPanelLanguage, "Language", {760, 440}, &title);
+  LanguagePanelParts made{p, *title, {}};
   closeButton(parts, p, showPanel(parts, p, false, true));
-  for (int n = 0; n < 8; ++n) {
+  for (int n = 0; n < kLanguageCount; ++n) {
     const float x = n % 2 == 0 ? -180.0f : 180.0f, y = 110.0f - 70.0f * static_cast<float>(n / 2);
-    SceneObject& b = menuButton(parts, p, {.name = "Language" + std::to_string(n), .position = {x, y - 30}, .size = {320, 58}}, "", nullptr,
-                                {0.22f, 0.26f, 0.36f, 1}).object();
+    UiButton& button =
+        menuButton(parts, p, {.name = "Language" + std::to_string(n), .position = {x, y - 30}, .size = {320, 58}}, "",
+                   nullptr, {0.22f, 0.26f, 0.36f, 1});
+    made.languages[static_cast<std::size_t>(n)] = &button;
+    SceneObject& b = button.object();
     ui::imageRect(b, {.name = "Check", .anchor = {0, 0.5f}, .position = {32, 0}, .size = {32, 32}, .active = false},
                   {.sprite = "check", .color = {0.3f, 1, 0.4f, 1}, .raycastTarget = false});
-    ui::textRect(b, {.name = "Name", .position = {20, 0}, .size = {240, 50}}, {.text = kLanguageNames[n], .size = 28});
+    ui::textRect(b, {.name = "Name", .position = {20, 0}, .size = {240, 50}},
+                 {.text = kLanguageOwnNames[static_cast<std::size_t>(n)], .size = 28});
   }
-  return p;
+  return made;
 }
 
-SceneObject& question(SceneObject& canvas, const std::string& name, const std::string& text, UiText** textOut = nullptr) {
+struct Question {
+  SceneObject& panel;
+  UiText& text;
+};
+
+Question question(SceneObject& canvas, const std::string& name, const std::string& text) {
   SceneObject& p = panel(canvas, name, "", {640, 300});
-  UiText& t = ui::textRect(p, {.name = "Question", .position = {0, 40}, .size = {560, 120}}, {.text = text, .size = 30});
-  if (textOut) *textOut = &t;
-  return p;
+  return {p,
+          ui::textRect(p, {.name = "Question", .position = {0, 40}, .size = {560, 120}}, {.text = text, .size = 30})};
 }
 
 }  // namespace
 
 void buildPanels(MenuParts& parts) {
-  SceneObject& canvas = *parts.canvas;
-  StartCamera& menu = *parts.menu;
+  SceneObject& canvas = scenes::built(parts.canvas);
+  StartCamera& menu = scenes::built(parts.menu);
   Ref<StartCamera> m(&menu);
 
   // Settings: volumes, vibration, the language, the maker's games, reset.
-  SceneObject& settings = panel(canvas, "PanelSettings", "Settings", {700, 560});
+  UiText* settingsTitle = nullptr;
+  SceneObject& settings = panel(canvas, names::kPanelSettings, "Settings", {700, 560}, &settingsTitle);
   closeButton(parts, settings, showPanel(parts, settings, false));
-  SceneObject& language = buildLanguagePanel(parts, canvas);
+  const LanguagePanelParts languagePanel = buildLanguagePanel(parts, canvas);
+  SceneObject& language = languagePanel.panel;
   parts.panelLanguage = &language;
-  UiButton& languageButton = menuButton(parts, settings, {.name = "Language", .position = {-165, -70}, .size = {300, 64}}, "English",
-                                        [s = Ref<SceneObject>(&settings), show = showPanel(parts, language, true, true)] {
-                                          if (s) s->setActive(false);
-                                          show();
-                                        });
-  attachSettings(settings, *caption(languageButton), parts);
+  ui::ButtonParts languageButton =
+      menuButton(parts, settings, {.name = "Language", .position = {-165, -70}, .size = {300, 64}}, kLanguageOwnNames[0],
+                 [s = Ref<SceneObject>(&settings), show = showPanel(parts, language, true, true)] {
+                   if (s) s->setActive(false);
+                   show();
+                 });
+  UiButton& remove = attachSettings(settings, *settingsTitle, *languageButton.caption, parts);
 
-  SceneObject& exit = question(canvas, "PanelRemoveAndExit", "Do you want to quit the game?");
-  PanelRemoveAndExit& confirm = attachRemoveAndExit(exit, parts);
+  const Question exitQuestion = question(canvas, names::kPanelRemoveAndExit, "Do you want to quit the game?");
+  SceneObject& exit = exitQuestion.panel;
+  PanelRemoveAndExit& confirm = attachRemoveAndExit(exit, exitQuestion.text, parts);
   Ref<PanelRemoveAndExit> c(&confirm);
-  confirm.texts[1] = caption(menuButton(parts, exit, {.name = "Yes", .anchor = {0.5f, 0}, .position = {-120, 60}, .size = {190, 64}}, "Yes", [c] {
-    if (c) c->Yes();
-  }, kGreen));
-  confirm.texts[2] = caption(menuButton(parts, exit, {.name = "No", .anchor = {0.5f, 0}, .position = {120, 60}, .size = {190, 64}}, "No",
-                                        [c, hide = showPanel(parts, exit, false, true)] {
-                                          // Before closing: closing forgets which question was asked.
-                                          if (c) c->No();
-                                          hide();
-                                        }, kRed));
+  confirm.texts[1] =
+      menuButton(
+          parts, exit, {.name = "Yes", .anchor = {0.5f, 0}, .position = {-120, 60}, .size = {190, 64}}, "Yes",
+          [c] {
+            if (c) c->Yes();
+          },
+          kGreen)
+          .caption;
+  confirm.texts[2] =
+      menuButton(
+          parts, exit, {.name = "No", .anchor = {0.5f, 0}, .position = {120, 60}, .size = {190, 64}}, "No",
+          [c, hide = showPanel(parts, exit, false, true)] {
+            // Before closing: closing forgets which question was asked.
+            if (c) c->No();
+            hide();
+          },
+          kRed)
+          .caption;
   auto askWith = [c, s = Ref<SceneObject>(&settings), show = showPanel(parts, exit, true, true)](int index) {
     return [c, s, show, index] {
       if (s) s->setActive(false);
@@ -90,18 +112,27 @@ void buildPanels(MenuParts& parts) {
       show();
     };
   };
-  settings.findChild("Remove")->getComponent<UiButton>()->onClick.push_back(askWith(0));
+  remove.onClick.push_back(askWith(0));
 
   // The maker's other games: a question first, then the store page.
-  SceneObject& games = question(canvas, "PanelGames", "Do you want to visit the store and learn about my other games?", &menu.texts[9]);
+  const Question gamesQuestion =
+      question(canvas, "PanelGames", "Do you want to visit the store and learn about my other games?");
+  SceneObject& games = gamesQuestion.panel;
+  menu.texts[9] = &gamesQuestion.text;
   std::function<void()> hideGames = showPanel(parts, games, false, true);
-  menu.texts[10] = caption(menuButton(parts, games, {.name = "Yes", .anchor = {0.5f, 0}, .position = {-120, 60}, .size = {190, 64}}, "Yes",
-                                      [m, hideGames] {
-                                        hideGames();
-                                        if (m) m->Quorvane();
-                                      }, kGreen));
-  menu.texts[11] = caption(menuButton(parts, games, {.name = "No", .anchor = {0.5f, 0}, .position = {120, 60}, .size = {190, 64}}, "No",
-                                      hideGames, kRed));
+  menu.texts[10] =
+      menuButton(
+          parts, games, {.name = "Yes", .anchor = {0.5f, 0}, .position = {-120, 60}, .size = {190, 64}}, "Yes",
+          [m, hideGames] {
+            hideGames();
+            if (m) m->Quorvane();
+          },
+          kGreen)
+          .caption;
+  menu.texts[11] =
+      menuButton(parts, games, {.name = "No", .anchor = {0.5f, 0}, .position = {120, 60}, .size = {190, 64}}, "No",
+                 hideGames, kRed)
+          .caption;
   menuButton(parts, settings, {.name = "MoreGames", .position = {165, -70}, .size = {300, 64}}, "More games",
              [s = Ref<SceneObject>(&settings), show = showPanel(parts, games, true, true)] {
                if (s) s->setActive(false);
@@ -109,22 +140,23 @@ void buildPanels(MenuParts& parts) {
              }, {0.55f, 0.35f, 0.8f, 1});
 
   // The problem report, then the rating prompt that can lead to it.
-  SceneObject& report = panel(canvas, "PanelReport", "Report", {700, 420});
-  SceneObject& reportField = ui::rect(report, {.name = "ReportField", .position = {0, 10}, .size = {600, 180}});
+  UiText* reportTitle = nullptr;
+  SceneObject& report = panel(canvas, "PanelReport", "Report", {700, 420}, &reportTitle);
+  SceneObject& reportField = ui::rect(report, {.name = names::kReportField, .position = {0, 10}, .size = {600, 180}});
   ui::image(reportField, {.sprite = "white", .color = {0.92f, 0.93f, 0.96f, 1}});
   UiInputField& field = reportField.addComponent<UiInputField>();
   field.placeholder = "Describe the problem...";
   closeButton(parts, report, showPanel(parts, report, false));
-  attachReport(report, field, parts);
+  attachReport(report, *reportTitle, field, parts);
   SceneObject& rating = buildRatingPrompt(canvas, report, parts);
   menu.panelRating = &rating;
 
   // The main buttons open their panels.
-  onClick(*canvas.findChild("Shop"), showPanel(parts, *parts.shop->object().parent()->findChild("PanelShop"), true));
-  onClick(*canvas.findChild("Options"), showPanel(parts, settings, true));
-  onClick(*canvas.findChild("Exit"), [ask = askWith(1)] { ask(); });
-  onClick(*canvas.findChild("Report"), showPanel(parts, report, true));
-  onClick(*canvas.findChild("Games"), showPanel(parts, games, true, true));
+  onClick(scenes::built(parts.shopButton), showPanel(parts, scenes::built(parts.shopPanel), true));
+  onClick(scenes::built(parts.optionsButton), showPanel(parts, settings, true));
+  onClick(scenes::built(parts.exitButton), [ask = askWith(1)] { ask(); });
+  onClick(scenes::built(parts.reportButton), showPanel(parts, report, true));
+  onClick(scenes::built(parts.gamesButton), showPanel(parts, games, true, true));
 
   // The popup: its first child carries the text; the two sounds are its own.
   SceneObject& popup = ui::rect(canvas, {.name = "Message", .anchor = {0.5f, 0.86f}, .pivot = {0.5f, 1}, .position = {0, -15}, .size = {760, 74},
@@ -137,11 +169,11 @@ void buildPanels(MenuParts& parts) {
   buy.clip = "purchase";
   parts.message = &popup;
   menu.message = &popup;
-  parts.shop->message = &popup;
+  scenes::built(parts.shop).message = &popup;
   attachPopupMotion(popup, error, buy);
 
   menu.loadScene = &scenes::buildLoadingScreen(canvas);
-  attachLanguagePanel(language, menu);
+  attachLanguagePanel(languagePanel, menu);
 }
 
 }  // namespace kart::menu_scene

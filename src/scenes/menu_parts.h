@@ -1,9 +1,10 @@
 #pragma once
-// The objects of the menu scene that its build stages wire together. Every pointer is to an object
-// of the scene being built, alive until the scene is unloaded.
+// The objects of the menu scene that its build stages wire together, kept as each stage makes them
+// so that no stage looks an object up by name again.
 #include <functional>
 #include <string>
 
+#include "platform/core/ref.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/scene_registry.h"
 #include "platform/ui/ui_builder.h"
@@ -16,16 +17,24 @@ class PanelShop;
 class PanelEnergy;
 
 struct MenuParts {
-  StartCamera* menu = nullptr;  // on "Main Camera"
-  SceneObject* kart = nullptr;  // the garage kart with its sphere collider
-  SceneObject* canvas = nullptr;
-  Energy* energy = nullptr;     // on "Charge"
-  PanelShop* shop = nullptr;    // on "PanelShop"
-  PanelEnergy* panelEnergy = nullptr;
-  SceneObject* bg = nullptr;
-  SceneObject* message = nullptr;
-  SceneObject* panelLanguage = nullptr;
-  SceneObject* panelAchievements = nullptr;
+  Ref<StartCamera> menu;  // on "Main Camera"
+  Ref<SceneObject> kart;  // the garage kart with its sphere collider
+  Ref<SceneObject> canvas;
+  Ref<Energy> energy;   // on "Charge"
+  Ref<PanelShop> shop;  // on "PanelShop"
+  Ref<PanelEnergy> panelEnergy;
+  Ref<SceneObject> bg;
+  Ref<SceneObject> message;
+  Ref<SceneObject> panelLanguage;
+  Ref<SceneObject> panelAchievements;
+  // The menu screen's buttons, which the panels' stage binds to the panels they open.
+  Ref<UiButton> shopButton;
+  Ref<UiButton> achievementsButton;
+  Ref<UiButton> optionsButton;
+  Ref<UiButton> gamesButton;
+  Ref<UiButton> exitButton;
+  Ref<UiButton> reportButton;
+  Ref<SceneObject> shopPanel;  // "PanelShop"
 };
 
 namespace menu_scene {
@@ -43,8 +52,9 @@ void buildPanels(MenuParts& parts);
 void buildAchievementsPanel(SceneBuild& build, MenuParts& parts);
 
 // Shared by the stages: a button that also plays the menu's click.
-UiButton& menuButton(MenuParts& parts, SceneObject& parent, const ui::RectDef& r, const std::string& caption,
-                     std::function<void()> onClick, Color color = {0.2f, 0.45f, 0.85f, 1}, float captionSize = 30);
+ui::ButtonParts menuButton(MenuParts& parts, SceneObject& parent, const ui::RectDef& r, const std::string& caption,
+                           std::function<void()> onClick, Color color = {0.2f, 0.45f, 0.85f, 1},
+                           float captionSize = 30);
 // A centred panel with a title; inactive until opened.
 SceneObject& panel(SceneObject& parent, const std::string& name, const std::string& title, Vec2 size, UiText** titleText = nullptr);
 // Turns the garage drag on or off (a panel covers the garage).

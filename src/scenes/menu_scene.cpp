@@ -2,13 +2,14 @@
 
 #include <memory>
 
+#include "saved/game_ids.h"
 #include "scenes/menu_parts.h"
 
 namespace kart {
 
 SceneRecipe menuSceneRecipe() {
   SceneRecipe recipe;
-  recipe.name = "main";
+  recipe.name = kMenuSceneName;
   auto parts = std::make_shared<MenuParts>();
   recipe.stages.push_back([parts](SceneBuild& b) {
     *parts = MenuParts{};

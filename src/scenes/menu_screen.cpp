@@ -3,12 +3,14 @@
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/ui_builder.h"
+#include "saved/game_ids.h"
+#include "scenes/built.h"
 #include "scenes/menu_parts.h"
 
 namespace kart::menu_scene {
 
-UiButton& menuButton(MenuParts& parts, SceneObject& parent, const ui::RectDef& r, const std::string& caption,
-                     std::function<void()> onClick, Color color, float captionSize) {
+ui::ButtonParts menuButton(MenuParts& parts, SceneObject& parent, const ui::RectDef& r, const std::string& caption,
+                           std::function<void()> onClick, Color color, float captionSize) {
   Ref<StartCamera> menu(parts.menu);
   return ui::buttonRect(parent, r, {.sprite = "button", .color = color},
                         {.caption = caption, .captionSize = captionSize, .onClick = [menu, onClick] {
@@ -28,7 +30,7 @@ SceneObject& panel(SceneObject& parent, const std::string& name, const std::stri
 
 void setGarageDrag(MenuParts& parts, bool on) {
   if (parts.kart)
-    if (auto* c = parts.kart->getComponent<Collider>()) c->setEnabled(on);
+    if (auto* c = scenes::built(parts.kart).getComponent<Collider>()) c->setEnabled(on);
 }
 
 std::function<void()> showPanel(MenuParts& parts, SceneObject& panel, bool on, bool withBackdrop) {
@@ -50,8 +52,12 @@ void buildEnergy(MenuParts& parts, SceneObject& canvas) {
   ui::image(frame, {.sprite = "bar", .color = {0.05f, 0.07f, 0.12f, 0.8f}, .raycastTarget = false});
   ui::imageRect(frame, {.name = "Icon", .anchor = {0, 0.5f}, .position = {22, 0}, .size = {34, 34}},
                 {.sprite = "energy", .color = {1, 0.85f, 0.2f, 1}, .raycastTarget = false});
-  SceneObject& charge = ui::rect(frame, {.name = "Charge", .anchor = {0, 0}, .anchorMax = Vec2{0, 1}, .pivot = {0, 0.5f},
-                                         .position = {45, 0}, .size = {185, -6}});
+  SceneObject& charge = ui::rect(frame, {.name = names::kCharge,
+                                         .anchor = {0, 0},
+                                         .anchorMax = Vec2{0, 1},
+                                         .pivot = {0, 0.5f},
+                                         .position = {45, 0},
+                                         .size = {185, -6}});
   ui::image(charge, {.sprite = "bar", .color = {0.2f, 0.22f, 0.28f, 1}, .raycastTarget = false});
   Energy& energy = charge.addComponent<Energy>();
   for (std::size_t n = 0; n < 5; ++n) {
@@ -77,7 +83,7 @@ void buildScreen(SceneBuild& build, MenuParts& parts) {
   SceneObject& canvas = build.root("Canvas");
   canvas.addComponent<Canvas>();
   parts.canvas = &canvas;
-  StartCamera& menu = *parts.menu;
+  StartCamera& menu = scenes::built(parts.menu);
 
   SceneObject& balances = ui::rect(canvas, {.name = "Balances", .anchor = {0, 0}, .anchorMax = Vec2{1, 1}, .size = {0, 0}});
   menu.balances = &balances;
@@ -93,25 +99,45 @@ void buildScreen(SceneBuild& build, MenuParts& parts) {
   buildEnergy(parts, canvas);
 
   Ref<StartCamera> m(&menu);
-  auto& play = menuButton(parts, canvas, {.name = "Play", .anchor = {1, 0}, .position = {-175, 85}, .size = {270, 100}}, "Play",
-                          [m] { if (m) m->Play(); }, {0.18f, 0.7f, 0.3f, 1}, 50);
-  auto caption = [](UiButton& b) { return b.object().findChild("Text")->getComponent<UiText>(); };
-  menu.texts[0] = caption(play);
+  ui::ButtonParts play = menuButton(
+      parts, canvas, {.name = "Play", .anchor = {1, 0}, .position = {-175, 85}, .size = {270, 100}}, "Play",
+      [m] {
+        if (m) m->Play();
+      },
+      {0.18f, 0.7f, 0.3f, 1}, 50);
+  menu.texts[0] = play.caption;
   // The menu's left column; the panels they open are wired when the panels exist.
-  const char* column[4] = {"Shop", "Achievements", "Options", "Games"};
-  const char* labels[4] = {"Shop", "Achievements", "Options", "More games"};
-  for (int n = 0; n < 4; ++n)
-    menuButton(parts, canvas, {.name = column[n], .anchor = {0, 0}, .position = {150, 300 - 78.0f * static_cast<float>(n)}, .size = {250, 66}},
-               labels[n], nullptr, n == 3 ? Color{0.55f, 0.35f, 0.8f, 1} : Color{0.2f, 0.45f, 0.85f, 1});
-  menu.texts[2] = caption(*canvas.findChild("Shop")->getComponent<UiButton>());
-  menu.texts[3] = caption(*canvas.findChild("Achievements")->getComponent<UiButton>());
-  menu.texts[1] = caption(*canvas.findChild("Options")->getComponent<UiButton>());
-  menu.texts[4] = caption(menuButton(parts, canvas, {.name = "Exit", .anchor = {1, 1}, .position = {-85, -40}, .size = {140, 54}}, "Exit",
-                                     nullptr, {0.75f, 0.25f, 0.22f, 1}, 26));
-  menu.texts[8] = caption(menuButton(parts, canvas, {.name = "Report", .anchor = {1, 1}, .position = {-235, -40}, .size = {140, 54}},
-                                     "Report", nullptr, {0.4f, 0.42f, 0.5f, 1}, 26));
+  struct ColumnEntry {
+    const char* name;
+    const char* label;
+    Ref<UiButton>& button;
+    Ref<UiText>* caption;  // where the menu keeps the caption for translation, if it does
+  };
+  const ColumnEntry column[4] = {{"Shop", "Shop", parts.shopButton, &menu.texts[2]},
+                                 {"Achievements", "Achievements", parts.achievementsButton, &menu.texts[3]},
+                                 {"Options", "Options", parts.optionsButton, &menu.texts[1]},
+                                 {"Games", "More games", parts.gamesButton, nullptr}};
+  for (int n = 0; n < 4; ++n) {
+    const ColumnEntry& e = column[n];
+    ui::ButtonParts b = menuButton(
+        parts, canvas,
+        {.name = e.name, .anchor = {0, 0}, .position = {150, 300 - 78.0f * static_cast<float>(n)}, .size = {250, 66}},
+        e.label, nullptr, n == 3 ? Color{0.55f, 0.35f, 0.8f, 1} : Color{0.2f, 0.45f, 0.85f, 1});
+    e.button = &b.button;
+    if (e.caption) *e.caption = b.caption;
+  }
+  ui::ButtonParts exit =
+      menuButton(parts, canvas, {.name = "Exit", .anchor = {1, 1}, .position = {-85, -40}, .size = {140, 54}}, "Exit",
+                 nullptr, {0.75f, 0.25f, 0.22f, 1}, 26);
+  parts.exitButton = &exit.button;
+  menu.texts[4] = exit.caption;
+  ui::ButtonParts report =
+      menuButton(parts, canvas, {.name = "Report", .anchor = {1, 1}, .position = {-235, -40}, .size = {140, 54}},
+                 "Report", nullptr, {0.4f, 0.42f, 0.5f, 1}, 26);
+  parts.reportButton = &report.button;
+  menu.texts[8] = report.caption;
 
-  SceneObject& bg = ui::fill(canvas, "BG");
+  SceneObject& bg = ui::fill(canvas, names::kBackdrop);
   ui::image(bg, {.sprite = "white", .color = {0, 0, 0, 0.6f}});
   bg.setActive(false);
   parts.bg = &bg;

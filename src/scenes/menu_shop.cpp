@@ -5,7 +5,9 @@
 #include "menu/panel_shop.h"
 #include "menu/start_camera.h"
 #include "platform/ui/ui_builder.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
+#include "scenes/built.h"
 #include "scenes/menu_parts.h"
 
 namespace kart::menu_scene {
@@ -23,9 +25,9 @@ SceneObject& itemButton(MenuParts& parts, SceneObject& row, const std::string& n
   SceneObject& b = ui::rect(row, {.name = name + std::to_string(n), .anchor = {0, 0.5f},
                                   .position = {80 + 160.0f * static_cast<float>(n), 0}, .size = {144, 110}});
   ui::image(b, {.sprite = "white", .color = {0, 0, 0, 0.01f}});
-  ui::button(b, {.onClick = onClick});
+  UiButton& button = ui::button(b, {.onClick = onClick});
   Ref<StartCamera> menu(parts.menu);
-  b.getComponent<UiButton>()->onClick.insert(b.getComponent<UiButton>()->onClick.begin(), [menu] {
+  button.onClick.insert(button.onClick.begin(), [menu] {
     if (menu) menu->Click();
   });
   ui::imageRect(b, {.name = "Frame", .size = {144, 110}}, {.sprite = "panel", .color = {0.22f, 0.26f, 0.36f, 1}, .raycastTarget = false});
@@ -41,19 +43,18 @@ SceneObject& itemButton(MenuParts& parts, SceneObject& row, const std::string& n
   return b;
 }
 
-UiText& caption(UiButton& b) { return *b.object().findChild("Text")->getComponent<UiText>(); }
-
 }  // namespace
 
 void buildShop(MenuParts& parts) {
-  SceneObject& canvas = *parts.canvas;
-  StartCamera& menu = *parts.menu;
+  SceneObject& canvas = scenes::built(parts.canvas);
+  StartCamera& menu = scenes::built(parts.menu);
   UiText* title = nullptr;
-  SceneObject& p = panel(canvas, "PanelShop", "Shop", {1180, 650}, &title);
+  SceneObject& p = panel(canvas, names::kPanelShop, "Shop", {1180, 650}, &title);
   PanelShop& shop = p.addComponent<PanelShop>();
   shop.text = title;
   parts.shop = &shop;
-  parts.menu->shopPanel = &p;
+  scenes::built(parts.menu).shopPanel = &p;
+  parts.shopPanel = &p;
   Ref<PanelShop> s(&shop);
   menuButton(parts, p, {.name = "Close", .anchor = {1, 1}, .position = {-50, -45}, .size = {60, 60}}, "X", showPanel(parts, p, false),
              {0.75f, 0.25f, 0.22f, 1});
@@ -121,8 +122,14 @@ void buildShop(MenuParts& parts) {
   input.characterLimit = PanelShop::plateLimit;
   shop.inputField = &input;
   menu.plateField = &input;
-  menu.texts[6] = &caption(menuButton(parts, p, {.name = "BuyPlate", .anchor = {0, 0}, .position = {400, 90}, .size = {180, 56}}, "BUY  50",
-                                      [s] { if (s) s->SetBackNumber(); }, {0.18f, 0.7f, 0.3f, 1}, 26));
+  menu.texts[6] =
+      menuButton(
+          parts, p, {.name = "BuyPlate", .anchor = {0, 0}, .position = {400, 90}, .size = {180, 56}}, "BUY  50",
+          [s] {
+            if (s) s->SetBackNumber();
+          },
+          {0.18f, 0.7f, 0.3f, 1}, 26)
+          .caption;
   menuButton(parts, p, {.name = "PlateColor", .anchor = {0, 0}, .position = {560, 90}, .size = {120, 56}}, "Colour",
              [s] { if (s) s->SceneColor(); }, {0.55f, 0.35f, 0.8f, 1}, 24);
   menu.texts[7] = &ui::textRect(p, {.name = "PlateInfo", .anchor = {0, 0}, .pivot = {0, 0.5f}, .position = {40, 40}, .size = {620, 40}},
@@ -164,7 +171,7 @@ void buildShop(MenuParts& parts) {
   shop.panelEnergy = &ep;
   menu.panelEnergy = &ep;
 
-  Energy& energy = *parts.energy;
+  Energy& energy = scenes::built(parts.energy);
   energy.panelShop = &shop;
   SceneObject& plus = *energy.plus;
   ui::image(plus, {.sprite = "circle", .color = {0.18f, 0.7f, 0.3f, 1}});

@@ -13,6 +13,7 @@
 #include "platform/render/primitives.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_builder.h"
+#include "saved/game_ids.h"
 
 namespace kart {
 
@@ -83,7 +84,7 @@ void buildWorld(SceneBuild& b, ColorSelector*& picker, MeshRenderer*& triangle) 
   env.ambientColor = {1, 1, 1, 1};
   env.ambientIntensity = 1;
 
-  SceneObject& cam = b.root("Main Camera");
+  SceneObject& cam = b.root(names::kMainCamera);
   cam.transform().setPosition({0, 0.8f, -2.6f});
   auto& camera = cam.addComponent<Camera>();
   camera.background = {0.12f, 0.14f, 0.2f, 1};
@@ -160,13 +161,13 @@ void buildScreen(SceneBuild& b, ColorSelector& picker) {
 
   controller.but = ui::buttonRect(canvas, {.name = "Save", .anchor = {1, 0}, .position = {-150, 70}, .size = {220, 80}},
                                   {.sprite = "button", .color = {0.2f, 0.7f, 0.35f, 1}},
-                                  {.caption = "Save", .onClick = [&controller] {
-                                     controller.Click();
-                                     controller.Save();
-                                   }})
-                        .object()
-                        .findChild("Text")
-                        ->getComponent<UiText>();
+                                  {.caption = "Save",
+                                   .onClick =
+                                       [&controller] {
+                                         controller.Click();
+                                         controller.Save();
+                                       }})
+                       .caption;
   ui::buttonRect(canvas, {.name = "Back", .anchor = {0, 1}, .position = {70, -60}, .size = {90, 90}},
                  {.sprite = "arrow_left", .color = {1, 1, 1, 0.9f}}, {.onClick = [&controller] {
                    controller.Click();
@@ -178,7 +179,7 @@ void buildScreen(SceneBuild& b, ColorSelector& picker) {
 
 SceneRecipe plateSceneRecipe() {
   SceneRecipe recipe;
-  recipe.name = "plate";
+  recipe.name = kPlateSceneName;
   recipe.stages.push_back([](SceneBuild& b) {
     ColorSelector* picker = nullptr;
     MeshRenderer* triangle = nullptr;

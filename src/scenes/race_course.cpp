@@ -1,3 +1,4 @@
+#include "scenes/built.h"
 #include "scenes/race_course.h"
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "race/checkpoint.h"
 #include "race/checkpoints_controller.h"
 #include "race/health_field.h"
+#include "saved/game_ids.h"
 #include "scenes/daylight.h"
 #include "scenes/race_meshes.h"
 #include "scenes/race_scenery.h"
@@ -61,14 +63,14 @@ void buildLandscape(SceneBuild& build) {
   env.fogDensity = 0.0025f;
 
   const race_assets::Landscape& land = race_assets::landscape();
-  SceneObject& terrain = build.root("Terrain");
+  SceneObject& terrain = build.root(names::kTerrain);
   terrain.transform().setPosition(land.corner);
   auto& t = terrain.addComponent<Terrain>();
   t.data = land.data;
   t.material = material("ground", "ground", Color{1, 1, 1, 1});  // coloured by the landscape's tints
   terrain.addComponent<TerrainCollider>().data = land.data;
 
-  SceneObject& floor = build.root("Floor");
+  SceneObject& floor = build.root(names::kFloor);
   const MeshPtr road = race_assets::road(centreLine(), layout().roadWidth);
   addRenderer(floor, road, material("road", "asphalt", Color{1, 1, 1, 1}));
   floor.addComponent<MeshCollider>().mesh = road;
@@ -85,7 +87,7 @@ Template coinSet() {
         race_track::Placement p = row.first;
         p.fraction += row.spacing * static_cast<float>(k) / line.length();
         const race_track::Pose pose = line.at(p);
-        SceneObject& coin = set.createChild("Coin");
+        SceneObject& coin = set.createChild(names::kCoin);
         coin.transform().setPosition(pose.position + Vec3(0, 0.9f, 0));
         coin.transform().setRotation(facing(pose.forward) * eulerDegrees(90, 0, 0));  // standing up
         auto& c = coin.addComponent<SphereCollider>();
@@ -132,16 +134,16 @@ void buildCourse(SceneBuild& build, RaceParts& parts) {
     auto& checkpoint = cp.addComponent<Checkpoint>();
     checkpoint.number = static_cast<std::uint8_t>(n);
     checkpoint.controller = parts.checkpointsController;
-    parts.checkpointsController->points.emplace_back(&cp);
+    scenes::built(parts.checkpointsController).points.emplace_back(&cp);
   }
 
   // The set present at the start bears the name every later copy gets.
-  coinSet()(build.root("Coins(Clone)"));
+  coinSet()(build.root(names::kCoinsCopy));
 
   const MeshPtr can = race_assets::canister();
   for (std::size_t n = 0; n < 2; ++n) {
     const race_track::Pose pose = line.at(l.canisters[n]);
-    SceneObject& entry = build.root("Gasoline");
+    SceneObject& entry = build.root(names::kGasoline);
     entry.transform().setPosition(pose.position + Vec3(0, 0.6f, 0));
     entry.transform().setRotation(facing(pose.forward));
     auto& box = entry.addComponent<BoxCollider>();
@@ -165,7 +167,7 @@ void buildCourse(SceneBuild& build, RaceParts& parts) {
   const MeshPtr ring = primitives::torus(l.healingFieldRadius, 0.25f, 40, 10);
   for (const race_track::Placement& at : l.healingFields) {
     const race_track::Pose pose = line.at(at);
-    SceneObject& field = build.root("HealthField");
+    SceneObject& field = build.root(names::kHealthField);
     field.transform().setPosition(pose.position + Vec3(0, 0.5f, 0));
     auto& sphere = field.addComponent<SphereCollider>();
     sphere.isTrigger = true;
@@ -185,10 +187,10 @@ void buildCourse(SceneBuild& build, RaceParts& parts) {
     Material cross = material("healing_sign", "", Color{1, 1, 1, 1});
     cross.setColor("_EmissionColor", {0.2f, 0.25f, 0.2f, 1});
     addRenderer(sign, race_assets::healingSign(), cross).spin = 60;
-    parts.healingFields.push_back(&field);
+    parts.healingFields.push_back(&healing);
   }
 
-  SceneObject& confetti = build.root("Confetti");
+  SceneObject& confetti = build.root(names::kConfetti);
   confetti.transform().setPosition(line.at(0).position + Vec3(0, 4, 0));
   confetti.addComponent<ParticleSystem>().effect = "confetti";
   parts.confetti = &confetti;

@@ -1,3 +1,4 @@
+#include "scenes/built.h"
 #include "scenes/race_feel.h"
 
 #include "level/pickup_flash.h"
@@ -49,8 +50,8 @@ void counterGlow(SceneObject& canvas, PickupFlash& flash, const UiRect& icon) {
 }  // namespace
 
 void buildFeel(SceneBuild& build, RaceParts& parts) {
-  SceneObject& kart = *parts.kart;
-  KartController& kc = *parts.kartController;
+  SceneObject& kart = scenes::built(parts.kart);
+  KartController& kc = scenes::built(parts.kartController);
 
   auto& engine = kart.addComponent<EngineSound>();
   engine.kart = &kc;
@@ -62,7 +63,7 @@ void buildFeel(SceneBuild& build, RaceParts& parts) {
   skid.marks = &marks.addComponent<GroundMarks>();
   skid.skid = &loop(kart, "SkidSound", "skid");
 
-  parts.camera->addComponent<CameraShake>().health = parts.health;
+  scenes::built(parts.camera).addComponent<CameraShake>().health = parts.health;
 
   // A canvas of its own below the race screen's and laid out as it is, so the glows pass under
   // the HUD and the counter's lines up with the counter.

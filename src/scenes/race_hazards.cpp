@@ -1,3 +1,4 @@
+#include "scenes/built.h"
 #include "scenes/race_hazards.h"
 
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/ui/ui_builder.h"
 #include "race/checkpoints_controller.h"
 #include "race/kart_controller.h"
+#include "saved/game_ids.h"
 #include "scenes/race_kart.h"
 #include "scenes/race_meshes.h"
 #include "scenes/race_track.h"
@@ -54,7 +56,7 @@ race_track::Pose spot(race_track::Placement p) { return centreLine().at(p); }
 
 void buildTank(SceneBuild& build, const race_track::TankSpot& at, std::uint32_t seed, SceneObject& kart, float kartMass) {
   const race_track::Pose pose = spot(at.at);
-  SceneObject& tank = build.root("TankCtrl");
+  SceneObject& tank = build.root(names::kTank);
   tank.transform().setPosition(pose.position);
   tank.transform().setRotation(lookRotation(pose.forward));
   // Boxes, not spheres: Bullet's box-box test is cheap where a sphere deep around the kart's box
@@ -110,7 +112,7 @@ void buildMill(SceneBuild& build, race_track::Placement at) {
 
 void buildBigWheel(SceneBuild& build, race_track::Placement at, const MeshPtr& tyre) {
   const race_track::Pose pose = spot(at);
-  SceneObject& wheel = build.root("BigWheel");
+  SceneObject& wheel = build.root(names::kBigWheel);
   wheel.transform().setPosition(pose.position + Vec3(0, kBigWheelRadius, 0));
   wheel.transform().setRotation(lookRotation(pose.forward));
   auto& body = wheel.addComponent<RigidBody>();
@@ -120,20 +122,20 @@ void buildBigWheel(SceneBuild& build, race_track::Placement at, const MeshPtr& t
   // Two squares turned 45 degrees apart: an octagon that rolls and topples like a tyre.
   const float side = 2 * kBigWheelRadius * 0.924f;
   wheel.addComponent<BoxCollider>().size = {0.7f, side, side};
-  SceneObject& turned = wheel.createChild("BigWheel");
+  SceneObject& turned = wheel.createChild(names::kBigWheel);
   turned.transform().setLocalRotation(eulerDegrees(45, 0, 0));
   turned.addComponent<BoxCollider>().size = {0.7f, side, side};
 }
 
 void buildForceField(RaceParts& parts) {
-  SceneObject& sphere = parts.kart->createChild("ForceField");
+  SceneObject& sphere = scenes::built(parts.kart).createChild("ForceField");
   sphere.transform().setLocalPosition({0, 0.3f, 0});
   addRenderer(sphere, primitives::sphere(kForceFieldRadius, 24, 16), paint("", {0.35f, 0.75f, 1, 0.3f}));
   auto& field = sphere.addComponent<ForceField>();
   sphere.setActive(false);  // the force-field button starts each field
 
   // The countdown opens from closed by its x scale.
-  SceneObject& panel = ui::rect(*parts.canvas, {.name = "ForceFieldCount", .anchor = {0, 1}, .position = {110, -215}, .size = {110, 70}});
+  SceneObject& panel = ui::rect(scenes::built(parts.canvas), {.name = "ForceFieldCount", .anchor = {0, 1}, .position = {110, -215}, .size = {110, 70}});
   ui::image(panel, {.sprite = "panel", .color = {0.1f, 0.35f, 0.6f, 0.85f}, .raycastTarget = false});
   panel.transform().setLocalScale({0, 1, 1});
   UiText& count = ui::textRect(panel, {.name = "Count", .size = {110, 70}}, {.text = "10", .size = 44});
@@ -146,22 +148,21 @@ void buildForceField(RaceParts& parts) {
 
 void buildCoinPopup(RaceParts& parts) {
   // The popup's anchor sits below the coin counter: "+1" rises from under it toward the count.
-  SceneObject& anchor = ui::rect(*parts.canvas, {.name = "CoinAnchor", .anchor = {0, 1}, .position = {150, -160}, .size = {10, 10}});
+  SceneObject& anchor = ui::rect(scenes::built(parts.canvas), {.name = "CoinAnchor", .anchor = {0, 1}, .position = {150, -160}, .size = {10, 10}});
   SceneObject& popup = ui::rect(anchor, {.name = "CoinAnim", .position = CoinAnimation::kStart, .size = {120, 50}});
   ui::text(popup, {.text = "+1", .size = 40, .color = {1, 1, 1, 0}, .outline = 2.5f});
   popup.addComponent<CoinAnimation>();
   popup.setActive(false);
   parts.coinAnim = &popup;
-  parts.checkpointsController->coinAnim = &popup;
+  scenes::built(parts.checkpointsController).coinAnim = &popup;
 }
 
 void buildGasBlink(RaceParts& parts) {
-  SceneObject* warning = parts.kartController->gas.get();
+  SceneObject* warning = scenes::built(parts.kartController).gas.get();
   if (!warning) return;
   ui::image(*warning, {.sprite = "frame", .color = Gas::kRed, .raycastTarget = false});
   auto& gas = warning->addComponent<Gas>();
-  SceneObject* text = warning->findChild("WarningText");
-  gas.gas = text ? text->getComponent<UiText>() : warning->getComponent<UiText>();
+  gas.gas = parts.lowFuelText;
   if (UiText* t = gas.gas.get()) t->color = Gas::kRed;
 }
 
@@ -195,18 +196,18 @@ void buildHazards(SceneBuild& build, RaceParts& parts) {
   const race_track::Layout& l = layout();
   const float kartMass = kartTuning().mass;
   std::uint32_t seed = 1;
-  for (const race_track::TankSpot& t : l.tanks) buildTank(build, t, seed++, *parts.kart, kartMass);
+  for (const race_track::TankSpot& t : l.tanks) buildTank(build, t, seed++, scenes::built(parts.kart), kartMass);
   for (const race_track::Placement& m : l.windmills) buildMill(build, m);
   const MeshPtr tyre = race_assets::wheel(kBigWheelRadius, 0.7f);
   for (const race_track::Placement& w : l.bigWheels) buildBigWheel(build, w, tyre);
 
-  SceneObject& wheelCol = build.root("WheelCol");
+  SceneObject& wheelCol = build.root(names::kWheelCol);
   auto& volume = wheelCol.addComponent<BoxCollider>();  // a box for the same reason as the ranges
   volume.isTrigger = true;
   volume.size = Vec3(2 * kWheelColRadius, 8, 2 * kWheelColRadius);
   volume.ignoreLineTests = true;
   wheelCol.addComponent<WheelCol>().kart = parts.kart;
-  wheelCol.transform().setPosition(parts.kart->transform().position());
+  wheelCol.transform().setPosition(scenes::built(parts.kart).transform().position());
 
   buildForceField(parts);
   buildCoinPopup(parts);

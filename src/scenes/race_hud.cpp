@@ -1,3 +1,4 @@
+#include "scenes/built.h"
 #include "scenes/race_hud.h"
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "race/health_controller.h"
 #include "race/health_field.h"
 #include "race/kart_controller.h"
+#include "saved/game_ids.h"
 #include "scenes/race_course.h"
 
 namespace kart::race_scene {
@@ -33,10 +35,11 @@ UiImage& bar(SceneObject& gauge, const std::string& name, Color color) {
                        {.sprite = "fill", .color = color, .fillMethod = FillMethod::Horizontal, .raycastTarget = false});
 }
 
-SceneObject& panel(SceneObject& canvas, const std::string& name, const std::string& title) {
+SceneObject& panel(SceneObject& canvas, const std::string& name, const std::string& title, Ref<UiText>& titleText) {
   SceneObject& p = ui::rect(canvas, {.name = name, .size = {560, 340}});
   ui::image(p, {.sprite = "panel", .color = {0.15f, 0.18f, 0.25f, 0.95f}});
-  ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -50}, .size = {500, 60}}, {.text = title, .size = 44});
+  titleText = &ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -50}, .size = {500, 60}},
+                            {.text = title, .size = 44});
   p.setActive(false);
   return p;
 }
@@ -75,36 +78,40 @@ void dialScale(SceneObject& dial) {
 }  // namespace
 
 void buildHud(SceneBuild& build, RaceParts& parts) {
-  KartController& kc = *parts.kartController;
+  KartController& kc = scenes::built(parts.kartController);
   SceneObject& canvas = build.root("Canvas");
   // A portrait window gets the layout of a 4:3 screen, taller: the corners never meet.
   canvas.addComponent<Canvas>().minWidth = kHudMinWidth;
 
   // Steering arrows bottom left, the forward and reverse arrows above them, pedals bottom right.
-  control(canvas, controls::kLeftArrow, "arrow_left", {0, 0}, {110, 110}, {150, 150});
-  control(canvas, controls::kRightArrow, "arrow_right", {0, 0}, {290, 110}, {150, 150});
-  control(canvas, controls::kForwardArrow, "arrow_up", {0, 0}, {110, 290}, {110, 110});
-  control(canvas, controls::kReverseArrow, "arrow_down", {0, 0}, {290, 290}, {110, 110});
+  parts.leftArrow = &control(canvas, controls::kLeftArrow, "arrow_left", {0, 0}, {110, 110}, {150, 150}).object();
+  parts.rightArrow = &control(canvas, controls::kRightArrow, "arrow_right", {0, 0}, {290, 110}, {150, 150}).object();
+  parts.forwardArrow = &control(canvas, controls::kForwardArrow, "arrow_up", {0, 0}, {110, 290}, {110, 110}).object();
+  parts.reverseArrow = &control(canvas, controls::kReverseArrow, "arrow_down", {0, 0}, {290, 290}, {110, 110}).object();
   // The two pedals differ at a glance: a squat red brake, a tall green accelerator.
   struct PedalLook {
     const char* name;
     float x, mirror;
     const char* sprite;
     Color color;
+    Ref<SceneObject>& made;
   };
-  for (const PedalLook& p : {PedalLook{controls::kReversePedal, -310, -1, "brake_pedal", kBrakeColor},
-                             PedalLook{controls::kForwardPedal, -130, 1, "accelerator_pedal", kAcceleratorColor}}) {
+  for (const PedalLook& p :
+       {PedalLook{controls::kReversePedal, -310, -1, "brake_pedal", kBrakeColor, parts.reversePedal},
+        PedalLook{controls::kForwardPedal, -130, 1, "accelerator_pedal", kAcceleratorColor, parts.forwardPedal}}) {
     SceneObject& o = ui::rect(canvas, {.name = p.name, .anchor = {1, 0}, .position = {p.x, 140}, .size = {130, 200}});
     o.transform().setLocalScale({p.mirror, 1, 1});
     ui::image(o, {.color = {1, 1, 1, 0.01f}});  // the touch area
     SceneObject& picture = ui::rect(o, {.name = "PedalPicture", .size = {130, 200}});
     ui::image(picture, {.sprite = p.sprite, .color = p.color, .raycastTarget = false});
     o.addComponent<ButtonsController>().pedal = &picture;
+    p.made = &o;
   }
 
   SceneObject& dial = ui::rect(canvas, {.name = "Speedometer", .anchor = {0.5f, 0}, .position = {0, 110}, .size = {200, 200}});
   ui::image(dial, {.sprite = "circle", .color = {0.04f, 0.05f, 0.1f, 0.78f}, .raycastTarget = false});
   dialScale(dial);
+  parts.speedometer = &dial;
   kc.kmhText = &ui::textRect(dial, {.name = "SpeedText", .position = {0, -45}, .size = {160, 50}},
                              {.text = "0", .size = 40, .outline = kRim});
   SceneObject& needle = ui::rect(dial, {.name = "Needle", .pivot = {0.5f, 0}, .size = {8, 85}});
@@ -152,8 +159,8 @@ void buildHud(SceneBuild& build, RaceParts& parts) {
                 {.sprite = "panel", .color = {0.25f, 0.02f, 0.0f, 0.72f}, .raycastTarget = false});
   ui::imageRect(warning, {.name = "WarningIcon", .anchor = {0, 0.5f}, .position = {44, 0}, .size = {48, 48}},
                 {.sprite = "fuel", .color = {1, 0.75f, 0.2f, 1}, .raycastTarget = false});
-  ui::textRect(warning, {.name = "WarningText", .position = {28, 0}, .size = {320, 84}},
-               {.text = "LOW FUEL", .size = 56, .color = {1, 0.45f, 0.1f, 1}, .outline = 3});
+  parts.lowFuelText = &ui::textRect(warning, {.name = "WarningText", .position = {28, 0}, .size = {320, 84}},
+                                    {.text = "LOW FUEL", .size = 56, .color = {1, 0.45f, 0.1f, 1}, .outline = 3});
   kc.gas = &warning;
 
   SceneObject& hint = ui::rect(canvas, {.name = "Hint", .position = {0, 40}, .size = {90, 90}});
@@ -170,27 +177,30 @@ void buildHud(SceneBuild& build, RaceParts& parts) {
   ui::image(bg, {.sprite = "white", .color = {0, 0, 0, 0.5f}});
   bg.setActive(false);
   kc.bg = &bg;
-  SceneObject& pausePanel = panel(canvas, "PanelPause", "PAUSED");
+  SceneObject& pausePanel = panel(canvas, "PanelPause", "PAUSED", parts.pauseTitle);
   kc.panelPause = &pausePanel;
 
   ui::imageRect(canvas, {.name = "PausePlate", .anchor = {1, 1}, .position = {-60, -45}, .size = {84, 84}},
                 {.sprite = "circle", .color = kPlate, .raycastTarget = false});
-  SceneObject& pause = ui::rect(canvas, {.name = "pause", .anchor = {1, 1}, .position = {-60, -45}, .size = {60, 60}});
+  SceneObject& pause =
+      ui::rect(canvas, {.name = names::kPauseButton, .anchor = {1, 1}, .position = {-60, -45}, .size = {60, 60}});
   kc.pause = &ui::image(pause, {.sprite = "pause"});
   kc.sprites = {Sprite{"pause"}, Sprite{"play"}};
   Ref<KartController> kart(&kc);
-  ui::button(pause, {.onClick = [kart] {
-                       if (KartController* k = kart.get()) k->Pause();
-                     }});
+  parts.pause = &ui::button(pause, {.onClick =
+                                        [kart] {
+                                          if (KartController* k = kart.get()) k->Pause();
+                                        }})
+                     .button;
   parts.pauseButton = &pause;
 
   // The rest of the wiring between the kart, the course and the screen.
   kc.Gasoline = {parts.canisters[0], parts.canisters[1]};
-  parts.health->healthBar = parts.healthBar;
-  parts.health->healthBarBG = parts.healthBarBG;
-  for (SceneObject* field : parts.healingFields) field->getComponent<HealthField>()->healthController = parts.health;
+  scenes::built(parts.health).healthBar = parts.healthBar;
+  scenes::built(parts.health).healthBarBG = parts.healthBarBG;
+  for (const Ref<HealthField>& field : parts.healingFields) field->healthController = parts.health;
 
-  CheckpointsController& cc = *parts.checkpointsController;
+  CheckpointsController& cc = scenes::built(parts.checkpointsController);
   cc.kart = parts.kart;
   cc.markerTemplate = checkpointMarker();
   cc.coins = coinSet();

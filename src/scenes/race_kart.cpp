@@ -9,6 +9,7 @@
 #include "race/checkpoints_controller.h"
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
+#include "saved/game_ids.h"
 #include "scenes/kart_look.h"
 #include "scenes/race_track.h"
 
@@ -35,7 +36,7 @@ void buildKart(SceneBuild& build, RaceParts& parts) {
   const KartTuning& k = kartTuning();
   const race_track::Pose start = race_track::centreLine().at(-race_track::layout().startBehindLine);
 
-  SceneObject& kart = build.root("Kart");
+  SceneObject& kart = build.root(names::kKart);
   kart.transform().setPosition(start.position + Vec3(0, 0.6f, 0));
   kart.transform().setRotation(lookRotation(start.forward));
   auto& body = kart.addComponent<RigidBody>();
@@ -49,16 +50,16 @@ void buildKart(SceneBuild& build, RaceParts& parts) {
   parts.body = &body;
 
   // The collider carries the kart's name too: healing fields and contacts look for "Kart".
-  SceneObject& hull = kart.createChild("Kart");
+  SceneObject& hull = kart.createChild(names::kKart);
   auto& box = hull.addComponent<BoxCollider>();
   box.size = {1.25f, 0.45f, 2.0f};
   box.center = {0, 0.12f, 0};
   box.ignoreLineTests = true;  // the camera's line starts inside it
 
   KartLook look;
-  look.wheelRadius = k.wheelRadius;
+  look.wheelRadius = k.wheel.radius;
   look.wheelMount = k.wheelMount;
-  look.wheelDrop = k.suspensionDistance;
+  look.wheelDrop = k.wheel.suspensionDistance;
   const KartParts model = buildKartModel(kart, look);
   kc.kart = model.skin;
   kc.rudder = model.rudder;
@@ -70,15 +71,7 @@ void buildKart(SceneBuild& build, RaceParts& parts) {
   for (std::size_t i = 0; i < 4; ++i) {
     SceneObject& mount = kart.createChild("WheelMount_" + std::to_string(i + 1));
     mount.transform().setLocalPosition(mounts[i]);
-    auto& w = mount.addComponent<WheelCollider>();
-    w.radius = k.wheelRadius;
-    w.suspensionDistance = k.suspensionDistance;
-    w.suspensionStiffness = k.suspensionStiffness;
-    w.dampingCompression = k.dampingCompression;
-    w.dampingRelaxation = k.dampingRelaxation;
-    w.frictionSlip = k.frictionSlip;
-    w.rollInfluence = k.rollInfluence;
-    kc.wheels[i] = &w;
+    kc.wheels[i] = &addWheel(mount, k.wheel);
     kc.wheelsVisuals[i] = model.wheels[i];
   }
 
@@ -94,7 +87,7 @@ void buildKart(SceneBuild& build, RaceParts& parts) {
   parts.checkpointSound = &addSound(kart, "CheckpointSound", "checkpoint", false);
   parts.finishSound = &addSound(kart, "FinishSound", "finish", false);
 
-  SceneObject& camera = build.root("Camera");
+  SceneObject& camera = build.root(names::kCamera);
   camera.transform().setPosition(point.transform().position());
   auto& cam = camera.addComponent<Camera>();
   cam.farClip = 1500;
@@ -103,7 +96,7 @@ void buildKart(SceneBuild& build, RaceParts& parts) {
   follow.objectToFollow = &kart;
   parts.camera = &camera;
 
-  SceneObject& health = build.root("Health");
+  SceneObject& health = build.root(names::kHealth);
   parts.health = &health.addComponent<HealthController>();
   kc.healthController = parts.health;
   kc.checkpoints = parts.checkpointsController;

@@ -1,6 +1,7 @@
 #pragma once
 // The player's kart, its follow camera and its health in the race scene.
 #include "platform/core/scene_registry.h"
+#include "platform/physics/wheel_def.h"
 #include "scenes/race_parts.h"
 
 namespace kart::race_scene {
@@ -12,13 +13,13 @@ struct KartTuning {
   Vec3 centerOfMass{0, -0.3f, 0.05f};  // low, so that hard cornering does not tip it
   float drag = 0.42f;                // per second: sets the top speed for the pedal torque
   float angularDrag = 1.5f;
-  float wheelRadius = 0.3f;
-  float suspensionDistance = 0.2f;
-  float suspensionStiffness = 45;
-  float dampingCompression = 4.4f;
-  float dampingRelaxation = 3.0f;
-  float frictionSlip = 1.6f;
-  float rollInfluence = 0.05f;
+  WheelDef wheel{.radius = 0.3f,
+                 .suspensionDistance = 0.2f,
+                 .suspensionStiffness = 45,
+                 .dampingCompression = 4.4f,
+                 .dampingRelaxation = 3.0f,
+                 .frictionSlip = 1.6f,
+                 .rollInfluence = 0.05f};  // each of the four
   Vec3 wheelMount{0.65f, 0.0f, 0.72f};  // front right; the others mirror it
 };
 const KartTuning& kartTuning();

@@ -1,3 +1,4 @@
+#include "scenes/built.h"
 #include "scenes/race_level.h"
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "platform/ui/ui_builder.h"
 #include "race/checkpoints_controller.h"
 #include "race/kart_controller.h"
+#include "saved/game_ids.h"
 
 namespace kart::race_scene {
 
@@ -21,7 +23,7 @@ UiButton& roundButton(SceneObject& layer, const std::string& name, Vec2 anchor, 
   ui::image(o, {.sprite = "circle", .color = {0.05f, 0.05f, 0.1f, 0.55f}});
   UiImage& i = ui::imageRect(o, {.name = name + "Icon", .size = {56, 56}}, {.sprite = icon, .color = iconColor, .raycastTarget = false});
   if (iconImage) *iconImage = &i;
-  return ui::button(o, {});
+  return ui::button(o, {}).button;
 }
 
 // The stock of kits or force fields, on the button's corner.
@@ -44,7 +46,7 @@ void bind(UiButton& button, Ref<StartCameraLevel> level, Fn fn) {
 void buildCountdown(SceneObject& canvas) {
   // The backdrop is looked up by name until "GO!"; it dims without taking presses, since the
   // pedals are live from the start.
-  SceneObject& bg = ui::fill(canvas, "BG");
+  SceneObject& bg = ui::fill(canvas, names::kBackdrop);
   ui::image(bg, {.sprite = "white", .color = {0, 0, 0, 0.35f}, .raycastTarget = false});
   SceneObject& root = ui::rect(canvas, {.name = "Countdown", .position = {0, 60}, .size = {600, 260}});
   root.addComponent<AudioSource>().clip = "tick";
@@ -57,7 +59,7 @@ void buildCountdown(SceneObject& canvas) {
 }  // namespace
 
 void buildLevel(SceneBuild& build, RaceParts& parts) {
-  KartController& kc = *parts.kartController;
+  KartController& kc = scenes::built(parts.kartController);
   SceneObject& root = build.root("Level");
   auto& level = root.addComponent<StartCameraLevel>();
   parts.level = &level;
@@ -77,7 +79,7 @@ void buildLevel(SceneBuild& build, RaceParts& parts) {
     if (auto* look = o.getComponent<SceneLook>()) level.look = look;
   });
 
-  SceneObject& layer = *parts.levelHud;
+  SceneObject& layer = scenes::built(parts.levelHud);
   UiButton& kitBut = roundButton(layer, "KitButton", {1, 0.5f}, {-70, 170}, "heart", {1, 0.35f, 0.35f, 1});
   level.kitBut = &kitBut;
   level.kit = &badge(kitBut);
@@ -114,17 +116,15 @@ void buildLevel(SceneBuild& build, RaceParts& parts) {
 
   // The steering-mode swap: entries 4..9 are the arrow controls (shown while steering by arrows)
   // and the two lean hints (shown while steering by tilt); 0..3 stay in both modes.
-  SceneObject& canvas = *parts.canvas;
-  auto named = [&canvas](const char* name) { return canvas.findChild(name); };
   SceneObject& leanLeft = ui::rect(layer, {.name = "TiltLeft", .anchor = {0, 0}, .position = {110, 110}, .size = {120, 120}, .active = false});
   ui::image(leanLeft, {.sprite = "arrow_left", .color = {1, 1, 1, 0.35f}, .raycastTarget = false});
   SceneObject& leanRight = ui::rect(layer, {.name = "TiltRight", .anchor = {0, 0}, .position = {290, 110}, .size = {120, 120}, .active = false});
   ui::image(leanRight, {.sprite = "arrow_right", .color = {1, 1, 1, 0.35f}, .raycastTarget = false});
-  level.arrows = {named("pedal_1"), named("pedal_2"), named("Speedometer"), &modeBut.object(),
-                  named("arrow_bg3"),  named("arrow_bg4"), named("arrow_bg1"), named("arrow_bg2"), &leanLeft, &leanRight};
+  level.arrows = {parts.reversePedal, parts.forwardPedal, parts.speedometer,  &modeBut.object(), parts.rightArrow,
+                  parts.leftArrow,    parts.reverseArrow, parts.forwardArrow, &leanLeft,         &leanRight};
 
   // The second camera: the driver's view, shown while the race camera is switched off.
-  SceneObject& eyes = parts.kart->createChild("DriverCamera");
+  SceneObject& eyes = scenes::built(parts.kart).createChild("DriverCamera");
   eyes.transform().setLocalPosition({0, 0.9f, 0.2f});
   auto& second = eyes.addComponent<Camera>();
   second.depth = -1;
@@ -137,7 +137,7 @@ void buildLevel(SceneBuild& build, RaceParts& parts) {
 }
 
 void wireLevel(RaceParts& parts) {
-  StartCameraLevel& level = *parts.level;
+  StartCameraLevel& level = scenes::built(parts.level);
   level.forceFieldObject = parts.forceField;
 }
 

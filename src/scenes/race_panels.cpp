@@ -8,6 +8,8 @@
 #include "platform/ui/ui_builder.h"
 #include "race/checkpoints_controller.h"
 #include "race/kart_controller.h"
+#include "saved/game_ids.h"
+#include "scenes/built.h"
 #include "scenes/loading_screen.h"
 #include "scenes/race_level.h"
 #include "scenes/scene_catalog.h"
@@ -25,8 +27,8 @@ SceneObject& panel(SceneObject& canvas, const std::string& name, Vec2 size) {
   return p;
 }
 
-UiButton& captioned(SceneObject& parent, const std::string& name, Vec2 position, const std::string& caption,
-                    Ref<StartCameraLevel> level, std::function<void(StartCameraLevel&)> fn) {
+ui::ButtonParts captioned(SceneObject& parent, const std::string& name, Vec2 position, const std::string& caption,
+                          Ref<StartCameraLevel> level, std::function<void(StartCameraLevel&)> fn) {
   return ui::buttonRect(parent, {.name = name, .anchor = {0.5f, 0}, .position = position, .size = {220, 70}},
                         {.sprite = "button", .color = kButton},
                         {.caption = caption, .captionSize = 34, .onClick = [level, fn] {
@@ -37,11 +39,10 @@ UiButton& captioned(SceneObject& parent, const std::string& name, Vec2 position,
                          }});
 }
 
-
 // "RESULTS" over four rows of label and value, the diamond of a finished race, home and replay.
 void buildResults(SceneObject& canvas, RaceParts& parts, Ref<StartCameraLevel> level) {
-  KartController& kc = *parts.kartController;
-  SceneObject& p = panel(canvas, "PanelResults", {640, 480});
+  KartController& kc = scenes::built(parts.kartController);
+  SceneObject& p = panel(canvas, names::kPanelResults, {640, 480});
   auto& results = p.addComponent<PanelResults>();
   results.texts[0] = &ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -55}, .size = {560, 70}},
                                    {.text = "RESULTS", .size = 52, .color = {1, 0.85f, 0.2f, 1}});
@@ -68,7 +69,7 @@ void buildResults(SceneObject& canvas, RaceParts& parts, Ref<StartCameraLevel> l
   results.kart = &kc;
   results.bg = kc.bg;
   results.gas = kc.gas;
-  results.pause = parts.pauseButton->getComponent<UiButton>();
+  results.pause = parts.pause;
   results.timer = kc.timer;
   results.money = kc.money;
   parts.panelResults = &p;
@@ -76,7 +77,7 @@ void buildResults(SceneObject& canvas, RaceParts& parts, Ref<StartCameraLevel> l
 
 // The revive offer: a watch button inside the ring that drains in 4 s.
 PanelVideo& buildOffer(SceneObject& canvas, RaceParts& parts) {
-  SceneObject& p = panel(canvas, "PanelVideo", {520, 340});
+  SceneObject& p = panel(canvas, names::kPanelVideo, {520, 340});
   p.transform().setLocalScale({0.3f, 0.3f, 1});  // grows in from here
   ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -50}, .size = {480, 60}},
                {.text = "CONTINUE?", .size = 48, .color = {1, 0.85f, 0.2f, 1}});
@@ -89,9 +90,9 @@ PanelVideo& buildOffer(SceneObject& canvas, RaceParts& parts) {
   offer.hoop = &ui::imageRect(watch, {.name = "Hoop", .size = {170, 170}},
                               {.sprite = "ring", .color = {1, 0.85f, 0.2f, 1}, .fillMethod = FillMethod::Radial360,
                                .raycastTarget = false});
-  offer.pause = parts.pauseButton->getComponent<UiButton>();
+  offer.pause = parts.pause;
   offer.panelResults = parts.panelResults;
-  ui::button(watch, {});
+  parts.watchButton = &ui::button(watch, {}).button;
   parts.panelVideo = &p;
   return offer;
 }
@@ -99,8 +100,8 @@ PanelVideo& buildOffer(SceneObject& canvas, RaceParts& parts) {
 }  // namespace
 
 void buildPanels(SceneBuild& build, RaceParts& parts) {
-  KartController& kc = *parts.kartController;
-  SceneObject& canvas = *parts.panelCanvas;
+  KartController& kc = scenes::built(parts.kartController);
+  SceneObject& canvas = scenes::built(parts.panelCanvas);
   const Ref<StartCameraLevel> level(parts.level);
 
   parts.replayScreen = &scenes::buildReplayScreen(build);
@@ -112,13 +113,13 @@ void buildPanels(SceneBuild& build, RaceParts& parts) {
   UiText& message = ui::textRect(errorPanel, {.name = "Message", .position = {0, 40}, .size = {480, 100}},
                                  {.text = "No internet connection", .size = 34});
   SceneObject* errorRef = &errorPanel;
-  UiButton& close = captioned(errorPanel, "Cancel", {0, 60}, "Cancel", level, [](StartCameraLevel&) {});
+  const ui::ButtonParts close = captioned(errorPanel, "Cancel", {0, 60}, "Cancel", level, [](StartCameraLevel&) {});
   const Ref<SceneObject> errorObject(errorRef);
-  close.onClick.push_back([errorObject] {
+  close.button.onClick.push_back([errorObject] {
     if (SceneObject* e = errorObject.get()) e->setActive(false);
   });
 
-  SceneObject& adsRoot = build.root("Ads");
+  SceneObject& adsRoot = build.root(names::kAds);
   auto& ads = adsRoot.addComponent<Ads>();
   ads.checkpoints = parts.checkpointsController;
   ads.kart = &kc;
@@ -126,23 +127,22 @@ void buildPanels(SceneBuild& build, RaceParts& parts) {
   ads.panelVideo = parts.panelVideo;
   ads.panelResults = parts.panelResults;
   ads.error = &message;
-  ads.cancel = close.object().findChild("Text")->getComponent<UiText>();
+  ads.cancel = close.caption;
   const Ref<Ads> adsRef(&ads);
-  parts.panelVideo->findChild("Watch")->getComponent<UiButton>()->onClick.push_back([adsRef, level] {
+  scenes::built(parts.watchButton).onClick.push_back([adsRef, level] {
     if (StartCameraLevel* l = level.get()) l->Click();
     if (Ads* a = adsRef.get()) a->PlayVideo();
   });
 
   kc.panelVideo = parts.panelVideo;
   kc.panelResults = parts.panelResults;
-  parts.checkpointsController->panelResults = parts.panelResults;
+  scenes::built(parts.checkpointsController).panelResults = parts.panelResults;
 
   // The pause panel: its caption is the set-up's, and it leads home.
   SceneObject& pausePanel = *kc.panelPause;
-  if (SceneObject* title = pausePanel.findChild("Title")) parts.level->pause = title->getComponent<UiText>();
+  scenes::built(parts.level).pause = parts.pauseTitle;
   captioned(pausePanel, "Home", {0, 70}, "Home", level, [](StartCameraLevel& l) { l.tohome(); });
-  UiButton& pause = *parts.pauseButton->getComponent<UiButton>();
-  pause.onClick.push_back([level] {
+  scenes::built(parts.pause).onClick.push_back([level] {
     if (StartCameraLevel* l = level.get()) {
       l->Click();
       l->butPause();

@@ -5,6 +5,7 @@
 #include "platform/core/world.h"
 #include "race/autopilot.h"
 #include "race/race_state.h"
+#include "saved/game_ids.h"
 #include "scenes/race_course.h"
 #include "scenes/race_feel.h"
 #include "scenes/race_hazards.h"
@@ -19,7 +20,7 @@ namespace kart {
 
 SceneRecipe raceSceneRecipe() {
   SceneRecipe recipe;
-  recipe.name = "race";
+  recipe.name = kRaceSceneName;
   // The parts are handed from stage to stage; the last stage finishes the wiring.
   auto parts = std::make_shared<RaceParts>();
   recipe.stages.push_back([parts](SceneBuild& b) {

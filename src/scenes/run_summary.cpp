@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "level/ads.h"
+#include "menu/popup.h"
 #include "menu/start_camera.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
@@ -10,6 +11,7 @@
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
 #include "race/race_state.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 #include "scenes/scene_catalog.h"
 
@@ -42,34 +44,32 @@ RunSummary summarizeRun(const World& world) {
   s.diamond = store.getInt(saved::Diamond);
   s.language = store.getInt(saved::Language);
   if (world.activeSceneIndex() == kMenuScene) {
-    if (SceneObject* cam = world.find("Main Camera"))
-      if (auto* menu = cam->getComponent<StartCamera>()) {
-        s.canPlay = menu->isCanPlay;
-        if (const SceneObject* t = menu->message ? menu->message->findChild("Text") : nullptr)
-          if (const auto* text = t->getComponent<UiText>()) s.popup = text->text;
-        s.plate = plateColour(menu->backNumber);
-      }
-    if (const SceneObject* field = world.find("ReportField"))
+    if (StartCamera* menu = StartCamera::find(world)) {
+      s.canPlay = menu->isCanPlay;
+      if (const UiText* text = menu->message ? menu::popupText(*menu->message) : nullptr) s.popup = text->text;
+      s.plate = plateColour(menu->backNumber.get());
+    }
+    if (const SceneObject* field = world.find(names::kReportField))
       if (const auto* f = field->getComponent<UiInputField>()) s.reportText = f->text;
   }
   if (world.activeSceneIndex() != kRaceScene) return s;
 
   const RaceState* race = world.service<RaceState>();
   if (!race) return s;
-  s.raceClock = race->time / 50.0;
+  s.raceClock = race->time / static_cast<double>(Time::kPhysicsStepsPerSecond);
   s.laps = race->circles;
   s.finished = race->circles >= CheckpointsController::kLaps;
   s.result = s.finished ? "finished" : race->isWin ? "lost" : "running";
   s.hits = race->hits;
-  if (SceneObject* a = world.find("Ads"))
+  if (SceneObject* a = world.find(names::kAds))
     if (auto* ads = a->getComponent<Ads>()) s.revived = ads->revived;
-  if (SceneObject* k = world.find("Kart"))
+  if (SceneObject* k = world.find(names::kKart))
     if (auto* kc = k->getComponent<KartController>()) {
       s.coins = world.store().getInt(saved::MoneyPlay) - kc->moneyPlay;
       s.gasoline = kc->gasoline;
       s.plate = plateColour(kc->backNumber.get());
     }
-  if (SceneObject* h = world.find("Health"))
+  if (SceneObject* h = world.find(names::kHealth))
     if (auto* hc = h->getComponent<HealthController>()) s.health = hc->health;
   return s;
 }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/settings.h"
+#include "temp_dir.h"
 
 namespace kart {
 namespace {
@@ -46,8 +47,8 @@ TEST(SettingsTest, OnlyWholeLinesAreCommentsAndUnknownKeysAreWarningsNamingTheLi
 }
 
 TEST(SettingsTest, EnvironmentOverridesTheFileAndFlagsOverrideBoth) {
-  char tmpl[] = "/tmp/kart-settings-XXXXXX";
-  std::filesystem::path dir = mkdtemp(tmpl);
+  const kart::testing::TempDir tmp;
+  const std::filesystem::path& dir = tmp.path();
   std::ofstream(dir / "settings.ini") << "service_url = http://file/\nads_game_id = 1111111\nstore_path = /tmp/a.db\n";
   FakeEnv env;
   env.vars["KART_SETTINGS"] = (dir / "settings.ini").string();
@@ -64,13 +65,12 @@ TEST(SettingsTest, EnvironmentOverridesTheFileAndFlagsOverrideBoth) {
   s = loadSettings(o, env.lookup());
   EXPECT_EQ(s.build.serviceUrl, "http://flag/");
   EXPECT_EQ(s.storePath, "/tmp/b.db");
-  std::filesystem::remove_all(dir);
 }
 
 // The game and `kart store` both take the store's path from loadSettings.
 TEST(SettingsTest, StorePathIsFlagThenEnvironmentThenFileThenDefault) {
-  char tmpl[] = "/tmp/kart-settings-XXXXXX";
-  std::filesystem::path dir = mkdtemp(tmpl);
+  const kart::testing::TempDir tmp;
+  const std::filesystem::path& dir = tmp.path();
   std::ofstream(dir / "with.ini") << "store_path = /file.db\n";
   std::ofstream(dir / "without.ini") << "service_url = http://file/\n";
   struct Case {
@@ -92,7 +92,6 @@ TEST(SettingsTest, StorePathIsFlagThenEnvironmentThenFileThenDefault) {
     o.storePath = c.flag;
     EXPECT_EQ(loadSettings(o, env.lookup()).storePath, c.expected) << c.flag << " " << c.env << " " << c.file;
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(SettingsTest, DefaultFileFollowsXdgThenHome) {

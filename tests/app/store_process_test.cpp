@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace kart {
 namespace {
 
@@ -31,17 +33,9 @@ std::string slurp(const fs::path& p) {
 }
 
 struct KartStoreTest : ::testing::Test {
-  fs::path dir;
-  KartStoreTest() {
-    char tmpl[] = "/tmp/kart-store-cmd-XXXXXX";
-    dir = mkdtemp(tmpl);
-    fs::permissions(dir, fs::perms::all);
-  }
-  ~KartStoreTest() override {
-    std::error_code ec;
-    fs::permissions(dir, fs::perms::all, ec);
-    fs::remove_all(dir, ec);
-  }
+  kart::testing::TempDir tmp;
+  const fs::path& dir = tmp.path();
+  KartStoreTest() { fs::permissions(dir, fs::perms::all); }  // reachable by the unprivileged run
   std::string store() const { return (dir / "store.db").string(); }
 
   // Runs `kart store ARGS --store PATH`; asNobody: as an unprivileged user even when the tests

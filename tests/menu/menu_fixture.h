@@ -19,6 +19,7 @@
 #include "platform/ui/ui_elements.h"
 #include "platform/web/scripted_web_client.h"
 #include "platform/web/web_poller.h"
+#include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 #include "scenes/scene_catalog.h"
 
@@ -67,15 +68,25 @@ class MenuFixture : public ::testing::Test {
     EXPECT_NE(c, nullptr) << name;
     return *c;
   }
-  StartCamera& menu() { return on<StartCamera>("Main Camera"); }
-  Energy& energy() { return on<Energy>("Charge"); }
-  PanelShop& shop() { return *menu().panelEnergy->parent()->findChild("PanelShop")->getComponent<PanelShop>(); }
+  StartCamera& menu() { return on<StartCamera>(names::kMainCamera); }
+  Energy& energy() { return on<Energy>(names::kCharge); }
+  // The shop panel is inactive until opened, so World::find does not see it: the menu's handle does.
+  PanelShop& shop() {
+    SceneObject* panel = menu().shopPanel.get();
+    PanelShop* shop = panel ? panel->getComponent<PanelShop>() : nullptr;
+    EXPECT_NE(shop, nullptr) << names::kPanelShop;
+    return *shop;
+  }
   std::string popupText() {
-    SceneObject* p = menu().message;
+    SceneObject* p = menu().message.get();
     return p->activeSelf() ? p->child(0).getComponent<UiText>()->text : "(hidden)";
   }
-  int sound(const std::string& which) { return menu().message->findChild(which)->getComponent<AudioSource>()->plays(); }
-  bool kartDrag() { return world.find("Kart")->getComponent<Collider>()->enabled(); }
+  int sound(const std::string& which) {
+    SceneObject* o = menu().message ? menu().message->findChild(which) : nullptr;
+    EXPECT_NE(o, nullptr) << which;
+    return o ? o->getComponent<AudioSource>()->plays() : -1;
+  }
+  bool kartDrag() { return on<Collider>(names::kKart).enabled(); }
   bool active(const std::string& name) { return world.find(name) != nullptr; }
 
   MemoryStore store;

@@ -18,7 +18,7 @@ class RaceKartDriving : public RaceTest {
 
 using RaceKartCreation = RaceTest;
 
-TEST_F(RaceKartCreation, ResetsTheRaceStaticsButNotTheCommands) {
+TEST_F(RaceKartCreation, ResetsTheRaceStateButNotTheCommands) {
   race->time = 999;
   race->isWin = true;
   race->isCanImpact = false;

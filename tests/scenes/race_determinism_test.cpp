@@ -1,5 +1,6 @@
 // Two whole autopilot races in one process: each world keeps its own race, and the same build
-// with the same inputs drives the same race, step for step.
+// with the same inputs drives the same race, step for step; and the race they drive is the one
+// pinned here, so a change that alters every race shows.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,17 +14,35 @@
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
 #include "race/race_state.h"
+#include "saved/game_ids.h"
+#include "saved/saved_keys.h"
 #include "scenes/race_scene.h"
 #include "scenes/scene_catalog.h"
 
 namespace kart {
 namespace {
 
+// The whole autopilot race, hashed (see RaceWorld::raceHash). A change to the kart's handling, the
+// course, the autopilot, the physics set-up or the Bullet package changes it; when that change is
+// meant, run this test, check that the race still ends as it should (the summary of
+// `kart --headless --scene race --autopilot` shows how), and paste the value the failure prints.
+// The hash depends on the floating-point results of this build's compiler and Bullet, which are
+// the same at every optimisation level and under the sanitizers on x86-64.
+constexpr std::uint64_t kPinnedRaceHash = 0x3099dc0ecc4922faull;
+
+constexpr std::uint64_t kFnvOffset = 1469598103934665603ull;
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+
+void mixInto(std::uint64_t& h, const void* data, std::size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * kFnvPrime;
+}
+
 struct RaceWorld {
   MemoryStore store;
   World world;
   std::unique_ptr<PhysicsWorld> physics;
-  std::vector<std::uint64_t> hashes;  // one every 50 steps
+  std::vector<std::uint64_t> hashes;  // one every second of steps
 
   explicit RaceWorld(const SceneRegistry& registry) {
     world.setStore(&store);
@@ -41,12 +60,9 @@ struct RaceWorld {
 
   // FNV-1a over the kart's pose and velocity, the race state and the health, bit for bit.
   std::uint64_t hash() const {
-    std::uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* data, std::size_t n) {
-      const auto* p = static_cast<const unsigned char*>(data);
-      for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    };
-    SceneObject* kart = world.find("Kart");
+    std::uint64_t h = kFnvOffset;
+    auto mix = [&h](const void* data, std::size_t n) { mixInto(h, data, n); };
+    SceneObject* kart = world.find(names::kKart);
     const Vec3 pos = kart->transform().position();
     const Quat rot = kart->transform().rotation();
     const KartController& kc = *kart->getComponent<KartController>();
@@ -59,17 +75,23 @@ struct RaceWorld {
     for (int v : {int{r.isWin}, int{r.isCanImpact}, int{r.isCan}, int{r.nowCheckpoint}, int{r.actingCheckpoint},
                   int{r.circles}})
       mix(&v, sizeof v);
-    const float health = world.find("Health")->getComponent<HealthController>()->health;
+    const float health = world.find(names::kHealth)->getComponent<HealthController>()->health;
     mix(&health, sizeof health);
-    const std::int32_t coins = store.getInt("MoneyPlay");
+    const std::int32_t coins = store.getInt(saved::MoneyPlay);
     mix(&coins, sizeof coins);
+    return h;
+  }
+  // The hashes of the whole race, folded in order.
+  std::uint64_t raceHash() const {
+    std::uint64_t h = kFnvOffset;
+    for (std::uint64_t s : hashes) mixInto(h, &s, sizeof s);
     return h;
   }
 
   bool over() const { return world.quitRequested(); }
   void step() {
     world.runFrame(0.02);
-    if (world.time().frame % 50 == 0) hashes.push_back(hash());
+    if (world.time().frame % Time::kPhysicsStepsPerSecond == 0) hashes.push_back(hash());
   }
 };
 
@@ -78,7 +100,7 @@ TEST(RaceDeterminism, TwoRacesInOneProcessKeepTheirOwnStateAndDriveTheSameRace) 
   registerGameScenes(registry);
 
   RaceWorld first(registry);
-  for (int n = 0; n < 50 * 20; ++n) first.step();
+  for (int n = 0; n < Time::kPhysicsStepsPerSecond * 20; ++n) first.step();
   const std::int32_t clock = first.race().time, vertical = first.race().Vertical;
   const std::uint8_t passed = first.race().actingCheckpoint;
   ASSERT_GT(clock, 0);
@@ -94,7 +116,7 @@ TEST(RaceDeterminism, TwoRacesInOneProcessKeepTheirOwnStateAndDriveTheSameRace) 
 
   // The second race catches up, then both drive to the end in turns.
   while (second.world.time().frame < first.world.time().frame) second.step();
-  for (long n = 0; n < 50L * 400 && !(first.over() && second.over()); ++n) {
+  for (long n = 0; n < Time::kPhysicsStepsPerSecond * 400L && !(first.over() && second.over()); ++n) {
     if (!first.over()) first.step();
     if (!second.over()) second.step();
   }
@@ -102,7 +124,9 @@ TEST(RaceDeterminism, TwoRacesInOneProcessKeepTheirOwnStateAndDriveTheSameRace) 
   EXPECT_EQ(first.race().circles, 3);
   ASSERT_EQ(first.hashes.size(), second.hashes.size());
   for (std::size_t i = 0; i < first.hashes.size(); ++i)
-    ASSERT_EQ(first.hashes[i], second.hashes[i]) << "the races part at step " << 50 * (i + 1);
+    ASSERT_EQ(first.hashes[i], second.hashes[i]) << "the races part at step " << Time::kPhysicsStepsPerSecond * (i + 1);
+  EXPECT_EQ(first.raceHash(), kPinnedRaceHash) << "the race differs from the pinned one; if that is meant, pin 0x" << std::hex
+                                               << first.raceHash() << "ull (see kPinnedRaceHash)";
 }
 
 }  // namespace

@@ -39,20 +39,21 @@ UiText& text(SceneObject& o, const TextDef& def) {
   return t;
 }
 
-UiButton& button(SceneObject& o, const ButtonDef& def) {
+ButtonParts button(SceneObject& o, const ButtonDef& def) {
   auto& b = o.addComponent<UiButton>();
   b.interactable = def.interactable;
   if (def.onClick) b.onClick.push_back(def.onClick);
+  UiText* caption = nullptr;
   if (!def.caption.empty())
-    text(fill(o, "Text"), {.text = def.caption, .size = def.captionSize, .color = def.captionColor});
-  return b;
+    caption = &text(fill(o, "Text"), {.text = def.caption, .size = def.captionSize, .color = def.captionColor});
+  return {b, caption};
 }
 
 UiImage& imageRect(SceneObject& parent, const RectDef& r, const ImageDef& i) { return image(rect(parent, r), i); }
 
 UiText& textRect(SceneObject& parent, const RectDef& r, const TextDef& t) { return text(rect(parent, r), t); }
 
-UiButton& buttonRect(SceneObject& parent, const RectDef& r, const ImageDef& i, const ButtonDef& b) {
+ButtonParts buttonRect(SceneObject& parent, const RectDef& r, const ImageDef& i, const ButtonDef& b) {
   SceneObject& o = rect(parent, r);
   image(o, i);
   return button(o, b);

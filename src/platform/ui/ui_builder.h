@@ -52,6 +52,15 @@ struct ButtonDef {
   std::function<void()> onClick;  // may be empty
 };
 
+// What a button build makes: the button, and its caption, the "Text" child's text (null when the
+// definition has no caption). Converts to the button, so a caller that wants only it binds as before.
+struct ButtonParts {
+  UiButton& button;
+  UiText* caption = nullptr;
+  operator UiButton&() const { return button; }
+  SceneObject& object() const { return button.object(); }
+};
+
 // A child of `parent` with a UiRect laid out as `def` says.
 SceneObject& rect(SceneObject& parent, const RectDef& def);
 // A child that covers its parent's whole rectangle.
@@ -59,11 +68,11 @@ SceneObject& fill(SceneObject& parent, const std::string& name);
 UiImage& image(SceneObject& o, const ImageDef& def);
 UiText& text(SceneObject& o, const TextDef& def);
 // A button on `o`, which should already carry an image to be pressed on.
-UiButton& button(SceneObject& o, const ButtonDef& def);
+ButtonParts button(SceneObject& o, const ButtonDef& def);
 
 // Shorthands for the common pairs.
 UiImage& imageRect(SceneObject& parent, const RectDef& r, const ImageDef& i);
 UiText& textRect(SceneObject& parent, const RectDef& r, const TextDef& t);
-UiButton& buttonRect(SceneObject& parent, const RectDef& r, const ImageDef& i, const ButtonDef& b);
+ButtonParts buttonRect(SceneObject& parent, const RectDef& r, const ImageDef& i, const ButtonDef& b);
 
 }  // namespace kart::ui

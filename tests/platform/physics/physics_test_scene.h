@@ -13,6 +13,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/physics/wheel_def.h"
 
 namespace kart::physics_test {
 
@@ -23,14 +24,9 @@ struct KartPhysicsTuning {
   Vec3 centerOfMass{0.0f, -0.35f, 0.05f};  // low and a little forward: it must not flip
   float drag = 0.42f;                      // bounds the top speed: about 29.6 m/s at full torque
   float angularDrag = 1.0f;
-  float wheelRadius = 0.3f;
   float wheelX = 0.6f, wheelFrontZ = 0.75f, wheelRearZ = -0.75f, wheelY = 0.0f;  // mounts
-  float suspensionDistance = 0.2f;
-  float suspensionStiffness = 40;
-  float dampingCompression = 4.4f, dampingRelaxation = 2.3f;
-  float frictionSlip = 1.5f;  // grip 1.5 g: at full throttle with 15 degrees it circles on ~24 m
-  float rollInfluence = 0.05f;
-  float maxSuspensionForce = 6000;
+  // Grip 1.5 g: at full throttle with 15 degrees of steering it circles on about 24 m.
+  WheelDef wheel{.radius = 0.3f, .suspensionStiffness = 40, .rollInfluence = 0.05f};
   float driveTorque = 375;  // N·m on each driven (front) wheel
 };
 
@@ -111,16 +107,7 @@ inline TestKart buildKart(World& world, Vec3 position, const KartPhysicsTuning& 
   for (std::size_t i = 0; i < 4; ++i) {
     SceneObject& w = o.createChild("Wheel" + std::to_string(i));
     w.transform().setLocalPosition(mounts[i]);
-    WheelCollider& wc = w.addComponent<WheelCollider>();
-    wc.radius = t.wheelRadius;
-    wc.suspensionDistance = t.suspensionDistance;
-    wc.suspensionStiffness = t.suspensionStiffness;
-    wc.dampingCompression = t.dampingCompression;
-    wc.dampingRelaxation = t.dampingRelaxation;
-    wc.frictionSlip = t.frictionSlip;
-    wc.rollInfluence = t.rollInfluence;
-    wc.maxSuspensionForce = t.maxSuspensionForce;
-    k.wheels[i] = &wc;
+    k.wheels[i] = &addWheel(w, t.wheel);
   }
   return k;
 }

@@ -31,7 +31,7 @@ TEST(PhysicsVehicle, SettlesOnItsWheels) {
     Vec3 p;
     Quat r;
     w->getWorldPose(p, r);
-    EXPECT_NEAR(p.y, k.kart.tuning.wheelRadius, 0.02f) << "the wheel centre sits one radius above the ground";
+    EXPECT_NEAR(p.y, k.kart.tuning.wheel.radius, 0.02f) << "the wheel centre sits one radius above the ground";
     EXPECT_LT(p.y, w->transform().position().y) << "it hangs below its mount";
   }
 }

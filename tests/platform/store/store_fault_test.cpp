@@ -18,25 +18,16 @@
 #include <sstream>
 
 #include "platform/store/sqlite_store.h"
+#include "temp_dir.h"
 
 namespace kart {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/kart-store-fault-XXXXXX";
-    path = mkdtemp(tmpl);
-    fs::permissions(path, fs::perms::all);  // reachable after dropping to another user
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path, ec);
-  }
-  std::string file(const char* name) const { return (path / name).string(); }
+// A temp dir that a child dropped to another user can reach.
+struct TempDir : testing::TempDir {
+  TempDir() { fs::permissions(path(), fs::perms::all); }
 };
 
 std::string bytesOf(const std::string& path) {
@@ -93,7 +84,7 @@ int inChild(const TempDir& dir, const Conditions& c, const std::function<int()>&
 }
 
 bool nothingMovedAside(const TempDir& dir) {
-  for (const auto& e : fs::directory_iterator(dir.path))
+  for (const auto& e : fs::directory_iterator(dir.path()))
     if (e.path().string().find(".damaged-") != std::string::npos) return false;
   return true;
 }
@@ -114,7 +105,7 @@ TEST_P(UnwritableStoreTest, KeepsTheFileAndPlaysOnWithWhatItRead) {
   const std::string path = dir.file("store.db");
   makeStore(path, c.journalMode);
   const std::string before = bytesOf(path);
-  if (c.conditions.readOnlyDir) fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec |
+  if (c.conditions.readOnlyDir) fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
                                                             fs::perms::others_read | fs::perms::others_exec);
   std::string log;
   int rc = inChild(dir, c.conditions, [&] {
@@ -126,7 +117,7 @@ TEST_P(UnwritableStoreTest, KeepsTheFileAndPlaysOnWithWhatItRead) {
     if (s->saveProblem().empty()) return 3;
     return s->movedAside().empty() ? 0 : 4;
   }, &log);
-  fs::permissions(dir.path, fs::perms::all);
+  fs::permissions(dir.path(), fs::perms::all);
   EXPECT_EQ(rc, 0) << log;
   EXPECT_EQ(bytesOf(path), before);
   EXPECT_TRUE(nothingMovedAside(dir));
@@ -152,14 +143,14 @@ TEST(SqliteStoreFaultTest, DamagedFileThatCannotBeMovedStaysAndIsNotSaidToBeMove
   TempDir dir;
   const std::string path = dir.file("store.db");
   std::ofstream(path, std::ios::binary) << std::string(4096, 'x');
-  fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                 fs::perms::others_exec);
   std::string log;
   int rc = inChild(dir, {}, [&] {
     auto s = SqliteStore::open(path);
     return !s->readable() && s->movedAside().empty() && !s->saveProblem().empty() ? 0 : 1;
   }, &log);
-  fs::permissions(dir.path, fs::perms::all);
+  fs::permissions(dir.path(), fs::perms::all);
   EXPECT_EQ(rc, 0) << log;
   EXPECT_EQ(log.find("moved to"), std::string::npos) << log;
   EXPECT_EQ(fs::file_size(path), 4096u);
@@ -251,9 +242,9 @@ TEST(SqliteStoreFaultTest, RowsWithoutAUsableKeyOrTypeAreSkipped) {
       "CREATE TABLE entries(key, type, value);"
       "INSERT INTO entries VALUES(NULL, 0, 5), (X'00FF', 0, 6), ('NoType', NULL, 7), ('Later', 9, 'x'),"
       " ('Money', 0, 120), ('BackNumber', 2, NULL);");
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   auto s = SqliteStore::open(path);
-  const std::string log = testing::internal::GetCapturedStderr();
+  const std::string log = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(s->readable());
   EXPECT_EQ(s->getInt("Money"), 120);
   EXPECT_TRUE(s->hasKey("BackNumber"));
@@ -267,10 +258,10 @@ TEST(SqliteStoreFaultTest, RowsWithoutAUsableKeyOrTypeAreSkipped) {
 TEST(SqliteStoreFaultTest, NamesSqliteWouldReadAsUrisAreFiles) {
   TempDir dir;
   const fs::path cwd = fs::current_path();
-  fs::current_path(dir.path);
+  fs::current_path(dir.path());
   for (const char* name : {"file:u.db?mode=memory", ":memory:", "FILE:x.db"}) {
     SqliteStore::open(name)->setInt("Money", 7);
-    EXPECT_TRUE(fs::exists(dir.path / name)) << name;
+    EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
     EXPECT_EQ(SqliteStore::open(name)->getInt("Money"), 7) << name;
   }
   fs::current_path(cwd);

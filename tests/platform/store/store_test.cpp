@@ -10,24 +10,14 @@
 
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
+#include "temp_dir.h"
 
 namespace kart {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/kart-store-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string file(const char* name) const { return (path / name).string(); }
-};
+using testing::TempDir;
 
 // The same contract for both stores.
 struct StoreKind {
