@@ -155,7 +155,11 @@ int runGame(const Options& o) {
   bool autopilotRace = o.autopilot && sceneIndex(o.scene) == kRaceScene;
   if (headless && !frames && !o.seconds && !autopilotRace) frames = kDefaultHeadlessFrames;
   // A scripted journey goes on after the race; the run's limit ends it.
-  if (o.autopilot) enableAutopilot(world, headless && o.presses.empty(), o.autopilotDry);
+  if (o.autopilot)
+    enableAutopilot(world, headless && o.presses.empty(),
+                    o.autopilotMode == "line"  ? Autopilot::Mode::Line
+                    : o.autopilotMode == "dry" ? Autopilot::Mode::Dry
+                                               : Autopilot::Mode::Race);
 
   static constexpr const char* kLanguages[8] = {"English", "Russian", "Chinese", "Japanese", "French", "German", "Italian", "Spanish"};
   if (o.language) world.input().systemLanguage = kLanguages[*o.language];

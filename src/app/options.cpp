@@ -65,7 +65,8 @@ std::string usageText() {
          "  --frames N                stop after N frames\n"
          "  --seconds S               stop after S seconds of frame time\n"
          "  --frame-time S            frame time of a headless run, 0.001 to 1 (default 1/60 s)\n"
-         "  --autopilot[=dry]         a built-in driver drives the race (dry: it ignores the canisters)\n"
+         "  --autopilot[=line|dry]    a built-in driver drives the race (line: the centre line at full\n"
+         "                            throttle, never turning for a canister; dry: it steers round them)\n"
          "  --ads finished|skipped|failed|unavailable\n"
          "                            adverts end this way, scripted (default: the house adverts)\n"
          "  --store PATH              saved-data file (default: $KART_STORE or the user's data directory)\n"
@@ -113,9 +114,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--headless") {
       o.headless = true;
-    } else if (a == "--autopilot" || a == "--autopilot=dry") {
+    } else if (a == "--autopilot" || a == "--autopilot=dry" || a == "--autopilot=line") {
       o.autopilot = true;
-      o.autopilotDry = a == "--autopilot=dry";
+      o.autopilotMode = a == "--autopilot" ? "" : a.substr(std::string("--autopilot=").size());
     } else if (a == "--ads") {
       if (need(i, a, v)) {
         if (v != "finished" && v != "skipped" && v != "failed" && v != "unavailable")

@@ -79,7 +79,7 @@ TEST_F(RaceSceneLookups, TheObjectsFoundByNameCarryWhatTheirFindersUse) {
   ASSERT_NE(world.find("Coins(Clone)"), nullptr);
   EXPECT_EQ(countNamed("Coins(Clone)"), 1);
   EXPECT_EQ(countNamed("BG"), 1);
-  EXPECT_EQ(countNamed("Gasoline"), 2);
+  EXPECT_EQ(countNamed("Gasoline"), 2 + 6) << "two entries of three canisters";
   EXPECT_EQ(countNamed("Camera"), 1);
 }
 
@@ -118,7 +118,16 @@ TEST_F(RaceSceneLookups, TheKartIsWiredToItsWheelsScreenAndCourse) {
   EXPECT_EQ(kc.Gasoline[1]->name(), "Gasoline");
   EXPECT_TRUE(kc.Gasoline[0]->activeSelf());
   EXPECT_FALSE(kc.Gasoline[1]->activeSelf());
-  for (SceneObject* o : {kc.Gasoline[0].get(), kc.Gasoline[1].get()}) EXPECT_TRUE(o->getComponent<Collider>()->isTrigger);
+  for (SceneObject* entry : {kc.Gasoline[0].get(), kc.Gasoline[1].get()}) {
+    ASSERT_EQ(entry->childCount(), 3u) << "a row of canisters on the centre line";
+    for (std::size_t c = 0; c < entry->childCount(); ++c) {
+      SceneObject& can = entry->child(c);
+      EXPECT_EQ(can.name(), "Gasoline");
+      ASSERT_NE(can.getComponent<Collider>(), nullptr);
+      EXPECT_TRUE(can.getComponent<Collider>()->isTrigger);
+    }
+    EXPECT_NE(entry->child(0).findChild("Beacon"), nullptr) << "seen from afar";
+  }
 
   EXPECT_TRUE(kc.panelVideo && kc.panelResults && kc.bg && kc.gas && kc.panelPause);
   EXPECT_FALSE(kc.panelVideo->activeSelf() || kc.panelResults->activeSelf() || kc.bg->activeSelf() ||
