@@ -194,5 +194,37 @@ TEST_F(RaceSceneLookups, TheKartRestsOnTheRoadBehindTheStartLine) {
   EXPECT_EQ(world.service<RaceState>()->actingCheckpoint, 0);
 }
 
+TEST_F(RaceSceneLookups, TheLowFuelArrowPointsToTheNearestCanisterThatCanBeTaken) {
+  KartController& kc = *world.find("Kart")->getComponent<KartController>();
+  kc.gas->setActive(true);
+  SceneObject* arrow = kc.gas->findChild("CanisterPointer")->findChild("CanisterArrow");
+  ASSERT_NE(arrow, nullptr);
+  // Where the arrow points on the screen, against where the canister lies seen from the kart.
+  auto check = [&](SceneObject& entry) {
+    world.runFrame(0.02);
+    ASSERT_TRUE(arrow->activeSelf());
+    const Transform& t = kc.transform();
+    Vec3 to(1e9f);
+    for (std::size_t c = 0; c < entry.childCount(); ++c) {
+      Vec3 d = entry.child(c).transform().position() - t.position();
+      d.y = 0;
+      if (glm::length(d) < glm::length(to)) to = d;
+    }
+    const Vec3 f = glm::normalize(Vec3(t.forward().x, 0, t.forward().z)), r(f.z, 0, -f.x);
+    const Vec2 expected = glm::normalize(Vec2(glm::dot(to, r), glm::dot(to, f)));
+    const Vec3 shown = arrow->transform().localRotation() * Vec3(0, 1, 0);
+    EXPECT_NEAR(shown.x, expected.x, 0.02f);
+    EXPECT_NEAR(shown.y, expected.y, 0.02f);
+  };
+  check(*kc.Gasoline[0]);
+  // The entries take turns: the other one is the one to find, however far.
+  kc.Gasoline[0]->setActive(false);
+  kc.Gasoline[1]->setActive(true);
+  check(*kc.Gasoline[1]);
+  kc.Gasoline[1]->setActive(false);
+  world.runFrame(0.02);
+  EXPECT_FALSE(arrow->activeSelf()) << "no canister left: no arrow";
+}
+
 }  // namespace
 }  // namespace kart
