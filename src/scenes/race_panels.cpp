@@ -3,10 +3,14 @@
 #include "level/ads.h"
 #include "level/panel_results.h"
 #include "level/panel_video.h"
+#include "level/back_key_pause.h"
+#include "level/results_outcome.h"
+#include "panels/own_text_label.h"
 #include "level/start_camera_level.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_builder.h"
 #include "race/checkpoints_controller.h"
+#include "race/health_controller.h"
 #include "race/kart_controller.h"
 #include "scenes/loading_screen.h"
 #include "scenes/race_level.h"
@@ -38,33 +42,43 @@ UiButton& captioned(SceneObject& parent, const std::string& name, Vec2 position,
 }
 
 
-// "RESULTS" over four rows of label and value, the diamond of a finished race, home and replay.
+// "RESULTS" on a ribbon, what the race came to, four rows of label and value, the best time, the
+// diamond of a finished race, home and replay.
 void buildResults(SceneObject& canvas, RaceParts& parts, Ref<StartCameraLevel> level) {
   KartController& kc = *parts.kartController;
-  SceneObject& p = panel(canvas, "PanelResults", {640, 480});
+  SceneObject& p = panel(canvas, "PanelResults", {640, 560});
   auto& results = p.addComponent<PanelResults>();
+  auto& outcome = p.addComponent<ResultsOutcome>();
+  outcome.ribbon = &ui::imageRect(p, {.name = "Ribbon", .anchor = {0.5f, 1}, .position = {0, -55}, .size = {600, 84}},
+                                  {.sprite = "bar", .color = ResultsOutcome::kLostRibbon, .raycastTarget = false});
   results.texts[0] = &ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -55}, .size = {560, 70}},
-                                   {.text = "RESULTS", .size = 52, .color = {1, 0.85f, 0.2f, 1}});
+                                   {.text = "RESULTS", .size = 52, .color = {1, 1, 1, 1}, .outline = 2.5f});
+  outcome.outcome = &ui::textRect(p, {.name = "Outcome", .anchor = {0.5f, 1}, .position = {0, -130}, .size = {580, 56}},
+                                  {.text = "", .size = 42, .outline = 2});
   const char* labels[4] = {"Time:", "Coins:", "Top speed:", "Laps:"};
   for (std::size_t row = 0; row < 4; ++row) {
-    const float y = 115 - 58 * static_cast<float>(row);
+    const float y = 100 - 55 * static_cast<float>(row);
     results.texts[1 + row] = &ui::textRect(p, {.name = "Label" + std::to_string(row), .position = {-120, y}, .size = {260, 50}},
                                            {.text = labels[row], .size = 34, .align = TextAlign::Right});
     results.texts[5 + row] = &ui::textRect(p, {.name = "Value" + std::to_string(row), .position = {140, y}, .size = {240, 50}},
                                            {.text = "", .size = 34, .color = {0.75f, 1, 0.8f, 1}, .align = TextAlign::Left});
   }
-  SceneObject& diamond = ui::rect(p, {.name = "Diamond", .anchor = {1, 1}, .position = {-70, -60}, .size = {70, 70}, .active = false});
+  outcome.bestTime = &ui::textRect(p, {.name = "BestTime", .position = {0, -125}, .size = {560, 44}},
+                                   {.text = "", .size = 30, .color = {1, 0.85f, 0.4f, 1}});
+  SceneObject& diamond = ui::rect(p, {.name = "Diamond", .anchor = {1, 1}, .position = {-60, -130}, .size = {64, 64}, .active = false});
   ui::image(diamond, {.sprite = "star", .color = {0.4f, 0.9f, 1, 1}, .raycastTarget = false});
   results.diamond = &diamond;
-  captioned(p, "Home", {-125, 70}, "Home", level, [](StartCameraLevel& l) { l.tohome(); });
+  captioned(p, "Home", {-125, 60}, "Home", level, [](StartCameraLevel& l) { l.tohome(); });
   // Replay goes through the loading screen, which passes through the menu (its start-up runs)
   // and back into the race.
   const Ref<SceneObject> replayScreen(parts.replayScreen);
-  captioned(p, "Replay", {125, 70}, "Replay", level, [replayScreen](StartCameraLevel& l) {
+  captioned(p, "Replay", {125, 60}, "Replay", level, [replayScreen](StartCameraLevel& l) {
     l.butPause();
     if (SceneObject* screen = replayScreen.get()) screen->setActive(true);
   });
 
+  outcome.kart = &kc;
+  outcome.health = parts.health;
   results.kart = &kc;
   results.bg = kc.bg;
   results.gas = kc.gas;
@@ -76,6 +90,11 @@ void buildResults(SceneObject& canvas, RaceParts& parts, Ref<StartCameraLevel> l
 
 // The revive offer: a watch button inside the ring that drains in 4 s.
 PanelVideo& buildOffer(SceneObject& canvas, RaceParts& parts) {
+  // Taps beside the offer turn it down; the layer shows with the offer, right under it.
+  SceneObject& outside = ui::fill(canvas, "OfferOutside");
+  ui::image(outside, {.color = {0, 0, 0, 0}});
+  UiButton& decline = ui::button(outside, {});
+  outside.setActive(false);
   SceneObject& p = panel(canvas, "PanelVideo", {520, 340});
   p.transform().setLocalScale({0.3f, 0.3f, 1});  // grows in from here
   ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -50}, .size = {480, 60}},
@@ -90,7 +109,11 @@ PanelVideo& buildOffer(SceneObject& canvas, RaceParts& parts) {
                               {.sprite = "ring", .color = {1, 0.85f, 0.2f, 1}, .fillMethod = FillMethod::Radial360,
                                .raycastTarget = false});
   offer.pause = parts.pauseButton->getComponent<UiButton>();
-  offer.panelResults = parts.panelResults;
+  offer.outside = &outside;
+  const Ref<PanelVideo> offerRef(&offer);
+  decline.onClick.push_back([offerRef] {
+    if (PanelVideo* o = offerRef.get()) o->Decline();
+  });
   ui::button(watch, {});
   parts.panelVideo = &p;
   return offer;
@@ -104,8 +127,11 @@ void buildPanels(SceneBuild& build, RaceParts& parts) {
   const Ref<StartCameraLevel> level(parts.level);
 
   parts.replayScreen = &scenes::buildReplayScreen(build);
+  // The results over the offer: a skipped video leaves the offer frozen where it was, and the
+  // results' buttons must take the presses.
+  PanelVideo& offer = buildOffer(canvas, parts);
   buildResults(canvas, parts, level);
-  buildOffer(canvas, parts);
+  offer.panelResults = parts.panelResults;
 
   // Above the offer, whose ring keeps running while it shows.
   SceneObject& errorPanel = panel(canvas, "PanelError", {520, 260});
@@ -140,8 +166,17 @@ void buildPanels(SceneBuild& build, RaceParts& parts) {
   // The pause panel: its caption is the set-up's, and it leads home.
   SceneObject& pausePanel = *kc.panelPause;
   if (SceneObject* title = pausePanel.findChild("Title")) parts.level->pause = title->getComponent<UiText>();
-  captioned(pausePanel, "Home", {0, 70}, "Home", level, [](StartCameraLevel& l) { l.tohome(); });
+  captioned(pausePanel, "Home", {-130, 70}, "Home", level, [](StartCameraLevel& l) { l.tohome(); });
   UiButton& pause = *parts.pauseButton->getComponent<UiButton>();
+  // Resume does what the pause button does while paused; so does the back key.
+  const Ref<UiButton> pauseRef(&pause);
+  UiButton& resume = ui::buttonRect(pausePanel, {.name = "Resume", .anchor = {0.5f, 0}, .position = {130, 70}, .size = {220, 70}},
+                                    {.sprite = "button", .color = {0.2f, 0.7f, 0.3f, 1}},
+                                    {.caption = "Resume", .captionSize = 34, .onClick = [pauseRef] {
+                                       if (UiButton* b = pauseRef.get()) b->click();
+                                     }});
+  resume.object().findChild("Text")->addComponent<OwnTextLabel>().id = own_texts::Resume;
+  build.root("BackKey").addComponent<BackKeyPause>().pause = &pause;
   pause.onClick.push_back([level] {
     if (StartCameraLevel* l = level.get()) {
       l->Click();

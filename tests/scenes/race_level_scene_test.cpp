@@ -2,16 +2,21 @@
 // set, every object they look up by name is there and active when they look.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "level/ads.h"
 #include "level/countdown.h"
 #include "level/panel_results.h"
 #include "level/panel_video.h"
+#include "level/results_outcome.h"
+#include "race/race_state.h"
 #include "level/start_camera_level.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/store/memory_store.h"
+#include "platform/ui/ui_router.h"
 #include "race/checkpoints_controller.h"
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
@@ -132,6 +137,119 @@ TEST_F(RaceLevelLookups, TheButtonsDriveTheirComponents) {
   mode->getComponent<UiButton>()->click();
   EXPECT_TRUE(kart->isAcceleration);
   EXPECT_EQ(world.find("arrow_bg3"), nullptr) << "the arrows go while steering by tilt";
+}
+
+// A finger tap at a screen point (pixels, origin bottom-left), down in one frame and up in the next.
+void tap(World& world, UiRouter& router, Vec2 at) {
+  router.pointerDown(7, at);
+  world.runFrame(0.02);
+  router.pointerUp(7, at);
+  world.runFrame(0.02);
+}
+
+TEST_F(RaceLevelLookups, TheOfferIsTurnedDownByATapBesideItButNotOnItsPanel) {
+  UiRouter router(world);
+  router.setScreenSize({1280, 720});
+  world.runFrame(0.02);
+  kart->Win();
+  for (int n = 0; n < 10; ++n) world.runFrame(0.02);
+  SceneObject* offer = world.find("PanelVideo");
+  ASSERT_NE(offer, nullptr);
+  tap(world, router, {640, 360 + 150});  // on the panel, above its watch button
+  EXPECT_NE(world.find("PanelVideo"), nullptr) << "a tap on the offer itself keeps it";
+  EXPECT_EQ(world.find("PanelResults"), nullptr);
+  tap(world, router, {40, 680});  // beside it, over the HUD
+  EXPECT_EQ(world.find("PanelVideo"), nullptr);
+  EXPECT_NE(world.find("PanelResults"), nullptr);
+  EXPECT_EQ(world.find("OfferOutside"), nullptr) << "the layer goes with the offer";
+}
+
+TEST_F(RaceLevelLookups, AfterASkippedVideoTheResultsButtonsTakeThePressesOverTheFrozenOffer) {
+  UiRouter router(world);
+  router.setScreenSize({1280, 720});
+  world.runFrame(0.02);
+  kart->Win();
+  world.runFrame(0.02);
+  kart->panelResults->setActive(true);  // what a skipped video does; the offer stays
+  world.runFrame(0.02);
+  ASSERT_NE(world.find("PanelVideo"), nullptr);
+  SceneObject* replay = world.find("Replay");
+  ASSERT_NE(replay, nullptr);
+  tap(world, router, router.centreOf(*replay));
+  EXPECT_NE(world.find("ReplayScreen"), nullptr) << "Replay took the tap: the race is loaded again";
+}
+
+TEST_F(RaceLevelLookups, TheBackKeyPausesAndAgainResumesButLeavesTheOfferAlone) {
+  world.runFrame(0.02);
+  auto back = [this] {
+    world.input().backPressed = true;
+    world.runFrame(0.02);
+    world.input().backPressed = false;
+    world.runFrame(0.02);
+  };
+  back();
+  EXPECT_TRUE(kart->panelPause->activeSelf());
+  EXPECT_EQ(world.timeScale(), 0);
+  ASSERT_NE(world.find("Resume"), nullptr) << "beside Home on the pause panel";
+  back();
+  EXPECT_FALSE(kart->panelPause->activeSelf());
+  EXPECT_EQ(world.timeScale(), 1);
+  world.find("pause")->getComponent<UiButton>()->click();
+  world.find("Resume")->getComponent<UiButton>()->click();
+  EXPECT_FALSE(kart->panelPause->activeSelf()) << "Resume resumes";
+  EXPECT_EQ(world.timeScale(), 1);
+
+  kart->Win();
+  world.runFrame(0.02);
+  back();
+  EXPECT_FALSE(kart->panelPause->activeSelf()) << "the back key turns the offer down instead";
+  EXPECT_NE(world.find("PanelResults"), nullptr);
+}
+
+TEST_F(RaceLevelLookups, TheResultsSayHowTheRaceEndedInTheStoresLanguageWithTheBestTime) {
+  struct Case {
+    const char* name;
+    int language;  // 0: English mode
+    std::function<void(RaceState&, HealthController&)> end;
+    const char* said;
+    bool won;
+  };
+  const std::vector<Case> cases = {
+      {"finished", 0, [](RaceState& r, HealthController&) { r.circles = 3; }, "FINISHED!", true},
+      {"empty tank", 0, [](RaceState&, HealthController&) {}, "Out of fuel", false},
+      {"no health", 0, [](RaceState&, HealthController& h) { h.health = 0; }, "Destroyed", false},
+      {"clock limit", 0, [](RaceState& r, HealthController&) { r.time = KartController::kTimeLimitSteps; }, "Time is up", false},
+      {"German", 5, [](RaceState&, HealthController&) {}, "Kein Benzin mehr", false},
+      {"Japanese", 3, [](RaceState& r, HealthController&) { r.circles = 3; }, "ゴール！", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.deleteAll();
+    if (c.language) {
+      store.setString("L_0", "x");
+      store.setInt("Language", c.language);
+    }
+    store.setInt("MinTime", 171);
+    world.loadScene("race");
+    world.flushSceneLoad();
+    kart = world.find("Kart")->getComponent<KartController>();
+    world.runFrame(0.02);
+    c.end(*world.service<RaceState>(), *world.find("Health")->getComponent<HealthController>());
+    kart->panelResults->setActive(true);
+    world.runFrame(0.02);
+    ResultsOutcome& o = only<ResultsOutcome>();
+    EXPECT_EQ(o.outcome->text, c.said);
+    EXPECT_EQ(o.ribbon->color, c.won ? ResultsOutcome::kWonRibbon : ResultsOutcome::kLostRibbon);
+    EXPECT_TRUE(o.bestTime->object().activeSelf());
+    EXPECT_TRUE(o.bestTime->text.ends_with(": 02:51")) << o.bestTime->text;
+  }
+  store.deleteAll();
+  world.loadScene("race");
+  world.flushSceneLoad();
+  world.runFrame(0.02);
+  world.find("Kart")->getComponent<KartController>()->panelResults->setActive(true);
+  world.runFrame(0.02);
+  EXPECT_FALSE(only<ResultsOutcome>().bestTime->object().activeSelf()) << "no record yet, no best time";
 }
 
 }  // namespace
