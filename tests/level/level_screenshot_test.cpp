@@ -172,7 +172,7 @@ TEST_P(ResultsScreenshot, TheResultsPanelIsFilledInTheSavedLanguage) {
   auto white = [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; };
   auto [tlo, thi] = rectOf("Title");
   EXPECT_GT(picture.count(tlo, thi, white), 300) << "the title";
-  const Rgb ribbon = picture.at(Vec2(centre.x - 300, (tlo.y + thi.y) * 0.5f));
+  const Rgb ribbon = picture.at(Vec2(centre.x - 288, (tlo.y + thi.y) * 0.5f));
   EXPECT_GT(ribbon.r, 2 * ribbon.b) << "the ribbon of an early end " << ribbon;
   auto [olo, ohi] = rectOf("Outcome");
   EXPECT_GT(picture.count(olo, ohi, [](Rgb p) { return p.r > 200 && p.g > 90 && p.b < 160; }), 200) << "the reason";
