@@ -8,6 +8,7 @@
 
 #include "level/ads.h"
 #include "level/countdown.h"
+#include "level/first_race_tips.h"
 #include "level/panel_results.h"
 #include "level/panel_video.h"
 #include "level/results_outcome.h"
@@ -250,6 +251,28 @@ TEST_F(RaceLevelLookups, TheResultsSayHowTheRaceEndedInTheStoresLanguageWithTheB
   world.find("Kart")->getComponent<KartController>()->panelResults->setActive(true);
   world.runFrame(0.02);
   EXPECT_FALSE(only<ResultsOutcome>().bestTime->object().activeSelf()) << "no record yet, no best time";
+}
+
+TEST_F(RaceLevelLookups, TheFirstRaceExplainsItselfOnceAndNeverHoldsTheRaceUp) {
+  world.runFrame(0.02);
+  SceneObject* tips = world.find("FirstRaceTips");
+  ASSERT_NE(tips, nullptr) << "shown in the first race";
+  EXPECT_EQ(store.getInt("FirstRaceTips"), 1) << "remembered from the moment it shows";
+  EXPECT_EQ(world.timeScale(), 1);
+  EXPECT_EQ(tips->getComponent<UiImage>()->raycastTarget, false) << "presses beside its button reach the race";
+  for (int n = 0; n < 50 * (3 + FirstRaceTips::kShowSeconds) + 5; ++n) world.runFrame(0.02);
+  EXPECT_EQ(world.find("FirstRaceTips"), nullptr) << "gone by itself once the race has run a while";
+
+  for (bool seen : {true, false}) {
+    if (!seen) store.deleteKey("FirstRaceTips");
+    world.loadScene("race");
+    world.flushSceneLoad();
+    world.runFrame(0.02);
+    EXPECT_EQ(world.find("FirstRaceTips") != nullptr, !seen) << (seen ? "never again" : "a reset shows it again");
+  }
+  world.find("GotIt")->getComponent<UiButton>()->click();
+  world.runFrame(0.02);
+  EXPECT_EQ(world.find("FirstRaceTips"), nullptr) << "Got it";
 }
 
 }  // namespace
