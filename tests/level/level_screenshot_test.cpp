@@ -69,6 +69,7 @@ class RaceScreenshot : public ::testing::Test {
   }
   void SetUp() override {
     registerGameScenes(registry);
+    store.setInt(saved::FirstRaceTips, 1);  // a returning player: the view is not covered
     world.setStore(&store);
     world.setSceneRegistry(&registry);
     physics = PhysicsWorld::create(world);

@@ -24,6 +24,7 @@
 #include "scenes/race_hazards.h"
 #include "scenes/race_track.h"
 #include "scenes/scene_catalog.h"
+#include "saved/saved_keys.h"
 
 namespace kart {
 namespace {
@@ -44,6 +45,7 @@ class RaceScreenshot : public ::testing::Test {
     path_ = ::testing::TempDir() + "kart_race_" + std::to_string(getpid()) + ".png";
     std::remove(path_.c_str());
     registerGameScenes(registry_);
+    store_.setInt(saved::FirstRaceTips, 1);  // a returning player: the view is not covered
     world.setStore(&store_);
     world.setSceneRegistry(&registry_);
     physics_ = PhysicsWorld::create(world);
