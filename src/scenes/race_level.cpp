@@ -44,11 +44,14 @@ void bind(UiButton& button, Ref<StartCameraLevel> level, Fn fn) {
   });
 }
 
-void buildCountdown(SceneObject& canvas) {
+void buildCountdownBackdrop(SceneObject& canvas) {
   // The backdrop is looked up by name until "GO!"; it dims without taking presses, since the
   // pedals are live from the start.
   SceneObject& bg = ui::fill(canvas, "BG");
   ui::image(bg, {.sprite = "white", .color = {0, 0, 0, 0.35f}, .raycastTarget = false});
+}
+
+void buildCountdown(SceneObject& canvas) {
   SceneObject& root = ui::rect(canvas, {.name = "Countdown", .position = {0, 60}, .size = {600, 260}});
   root.addComponent<AudioSource>().clip = "tick";
   auto& countdown = root.addComponent<Countdown>();
@@ -57,7 +60,7 @@ void buildCountdown(SceneObject& canvas) {
   countdown.GO = &ui::textRect(root, {.name = "GO", .size = {600, 260}}, {.text = "3", .size = 200, .color = {1, 0.85f, 0.15f, 1}});
 }
 
-// The first race's tips, under the countdown's digits: a row a tip, each with the icon of what it
+// The first race's tips: a row a tip, each with the icon of what it
 // is about. Only "Got it" takes presses; the race goes on beneath.
 void buildFirstRaceTips(SceneObject& canvas) {
   SceneObject& card = ui::rect(canvas, {.name = "FirstRaceTips", .position = {0, 40}, .size = {620, 370}});
@@ -175,7 +178,8 @@ void buildLevel(SceneBuild& build, RaceParts& parts) {
   // The widest panel (the results, 640 units) keeps a margin on a portrait screen.
   panelsCanvas.minWidth = 700;
   parts.panelCanvas = &panels;
-  buildFirstRaceTips(panels);
+  buildCountdownBackdrop(panels);
+  buildFirstRaceTips(panels);  // over the backdrop, under the digits
   buildCountdown(panels);
 }
 
