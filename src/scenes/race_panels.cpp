@@ -47,20 +47,22 @@ UiButton& captioned(SceneObject& parent, const std::string& name, Vec2 position,
 void buildResults(SceneObject& canvas, RaceParts& parts, Ref<StartCameraLevel> level) {
   KartController& kc = *parts.kartController;
   SceneObject& p = panel(canvas, "PanelResults", {640, 560});
+  // Opaque: a skipped video leaves the offer frozen underneath.
+  p.getComponent<UiImage>()->color.a = 1;
   auto& results = p.addComponent<PanelResults>();
   auto& outcome = p.addComponent<ResultsOutcome>();
   outcome.ribbon = &ui::imageRect(p, {.name = "Ribbon", .anchor = {0.5f, 1}, .position = {0, -55}, .size = {600, 84}},
                                   {.sprite = "bar", .color = ResultsOutcome::kLostRibbon, .raycastTarget = false});
   results.texts[0] = &ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -55}, .size = {560, 70}},
                                    {.text = "RESULTS", .size = 52, .color = {1, 1, 1, 1}, .outline = 2.5f});
-  outcome.outcome = &ui::textRect(p, {.name = "Outcome", .anchor = {0.5f, 1}, .position = {0, -130}, .size = {580, 56}},
+  outcome.outcome = &ui::textRect(p, {.name = "Outcome", .anchor = {0.5f, 1}, .position = {0, -130}, .size = {440, 56}},
                                   {.text = "", .size = 42, .outline = 2});
   const char* labels[4] = {"Time:", "Coins:", "Top speed:", "Laps:"};
   for (std::size_t row = 0; row < 4; ++row) {
-    const float y = 100 - 55 * static_cast<float>(row);
-    results.texts[1 + row] = &ui::textRect(p, {.name = "Label" + std::to_string(row), .position = {-120, y}, .size = {260, 50}},
+    const float y = 92 - 54 * static_cast<float>(row);
+    results.texts[1 + row] = &ui::textRect(p, {.name = "Label" + std::to_string(row), .position = {-140, y}, .size = {300, 50}},
                                            {.text = labels[row], .size = 34, .align = TextAlign::Right});
-    results.texts[5 + row] = &ui::textRect(p, {.name = "Value" + std::to_string(row), .position = {140, y}, .size = {240, 50}},
+    results.texts[5 + row] = &ui::textRect(p, {.name = "Value" + std::to_string(row), .position = {145, y}, .size = {250, 50}},
                                            {.text = "", .size = 34, .color = {0.75f, 1, 0.8f, 1}, .align = TextAlign::Left});
   }
   outcome.bestTime = &ui::textRect(p, {.name = "BestTime", .position = {0, -125}, .size = {560, 44}},
