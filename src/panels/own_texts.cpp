@@ -56,6 +56,12 @@ const std::array<Row, kCount> kTexts = {{
      "Il pulsante cuore usa un kit di pronto soccorso; anche gli anelli verdi sulla strada curano.",
      "El botón del corazón usa un botiquín; los anillos verdes de la carretera también curan."},
     {"Got it", "Понятно", "知道了", "わかった", "Compris", "Verstanden", "Capito", "Entendido"},
+    {"Home", "Меню", "主選單", "ホーム", "Accueil", "Menü", "Menu", "Inicio"},
+    {"Replay", "Заново", "重玩", "もう一度", "Rejouer", "Nochmal", "Rigioca", "Repetir"},
+    {"CONTINUE?", "ПРОДОЛЖИТЬ?", "繼續？", "続けますか？", "CONTINUER ?", "WEITERFAHREN?", "CONTINUARE?", "¿CONTINUAR?"},
+    {"Watch a video to drive on", "Посмотри видео, чтобы ехать дальше", "觀看影片即可繼續比賽", "動画を見てレースを続けよう",
+     "Regarde une vidéo pour continuer", "Sieh ein Video und fahr weiter", "Guarda un video per continuare",
+     "Mira un vídeo para seguir"},
 }};
 
 }  // namespace

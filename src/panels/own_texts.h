@@ -23,6 +23,10 @@ enum Id {
   TipCanisters,
   TipKit,
   GotIt,
+  Home,            // the results' and the pause panel's way to the menu
+  Replay,
+  OfferTitle,      // the revive offer
+  OfferHint,
   kCount
 };
 

@@ -42,6 +42,12 @@ UiButton& captioned(SceneObject& parent, const std::string& name, Vec2 position,
 }
 
 
+// The caption of a button, in the store's language.
+UiButton& saying(UiButton& button, own_texts::Id id) {
+  button.object().findChild("Text")->addComponent<OwnTextLabel>().id = id;
+  return button;
+}
+
 // "RESULTS" on a ribbon, what the race came to, four rows of label and value, the best time, the
 // diamond of a finished race, home and replay.
 void buildResults(SceneObject& canvas, RaceParts& parts, Ref<StartCameraLevel> level) {
@@ -70,14 +76,15 @@ void buildResults(SceneObject& canvas, RaceParts& parts, Ref<StartCameraLevel> l
   SceneObject& diamond = ui::rect(p, {.name = "Diamond", .anchor = {1, 1}, .position = {-60, -130}, .size = {64, 64}, .active = false});
   ui::image(diamond, {.sprite = "star", .color = {0.4f, 0.9f, 1, 1}, .raycastTarget = false});
   results.diamond = &diamond;
-  captioned(p, "Home", {-125, 60}, "Home", level, [](StartCameraLevel& l) { l.tohome(); });
+  saying(captioned(p, "Home", {-125, 60}, "Home", level, [](StartCameraLevel& l) { l.tohome(); }), own_texts::Home);
   // Replay goes through the loading screen, which passes through the menu (its start-up runs)
   // and back into the race.
   const Ref<SceneObject> replayScreen(parts.replayScreen);
-  captioned(p, "Replay", {125, 60}, "Replay", level, [replayScreen](StartCameraLevel& l) {
-    l.butPause();
-    if (SceneObject* screen = replayScreen.get()) screen->setActive(true);
-  });
+  saying(captioned(p, "Replay", {125, 60}, "Replay", level, [replayScreen](StartCameraLevel& l) {
+           l.butPause();
+           if (SceneObject* screen = replayScreen.get()) screen->setActive(true);
+         }),
+         own_texts::Replay);
 
   outcome.kart = &kc;
   outcome.health = parts.health;
@@ -90,9 +97,10 @@ void buildResults(SceneObject& canvas, RaceParts& parts, Ref<StartCameraLevel> l
   parts.panelResults = &p;
 }
 
-// The revive offer: a watch button inside the ring that drains in 4 s.
+// The revive offer: a watch button inside the ring that drains in 4 s. A tap anywhere but on the
+// button (or its ring) turns the offer down: on the panel, or beside it on a layer that shows
+// with the offer, right under it.
 PanelVideo& buildOffer(SceneObject& canvas, RaceParts& parts) {
-  // Taps beside the offer turn it down; the layer shows with the offer, right under it.
   SceneObject& outside = ui::fill(canvas, "OfferOutside");
   ui::image(outside, {.color = {0, 0, 0, 0}});
   UiButton& decline = ui::button(outside, {});
@@ -100,11 +108,15 @@ PanelVideo& buildOffer(SceneObject& canvas, RaceParts& parts) {
   SceneObject& p = panel(canvas, "PanelVideo", {520, 340});
   p.transform().setLocalScale({0.3f, 0.3f, 1});  // grows in from here
   ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -50}, .size = {480, 60}},
-               {.text = "CONTINUE?", .size = 48, .color = {1, 0.85f, 0.2f, 1}});
+               {.text = "CONTINUE?", .size = 48, .color = {1, 0.85f, 0.2f, 1}})
+      .object().addComponent<OwnTextLabel>().id = own_texts::OfferTitle;
   ui::textRect(p, {.name = "Hint", .anchor = {0.5f, 1}, .position = {0, -100}, .size = {480, 40}},
-               {.text = "Watch a video to drive on", .size = 28});
+               {.text = "Watch a video to drive on", .size = 28})
+      .object().addComponent<OwnTextLabel>().id = own_texts::OfferHint;
   SceneObject& watch = ui::rect(p, {.name = "Watch", .position = {0, -45}, .size = {130, 130}});
   ui::image(watch, {.sprite = "circle", .color = {0.2f, 0.7f, 0.3f, 1}});
+  // The ring is the button's too: a finger that lands on it meant to watch.
+  ui::imageRect(watch, {.name = "WatchArea", .size = {176, 176}}, {.sprite = "circle", .color = {1, 1, 1, 0.01f}});
   ui::imageRect(watch, {.name = "WatchIcon", .position = {6, 0}, .size = {64, 64}}, {.sprite = "play", .raycastTarget = false});
   auto& offer = p.addComponent<PanelVideo>();
   offer.hoop = &ui::imageRect(watch, {.name = "Hoop", .size = {170, 170}},
@@ -113,9 +125,11 @@ PanelVideo& buildOffer(SceneObject& canvas, RaceParts& parts) {
   offer.pause = parts.pauseButton->getComponent<UiButton>();
   offer.outside = &outside;
   const Ref<PanelVideo> offerRef(&offer);
-  decline.onClick.push_back([offerRef] {
+  auto declineOffer = [offerRef] {
     if (PanelVideo* o = offerRef.get()) o->Decline();
-  });
+  };
+  decline.onClick.push_back(declineOffer);
+  ui::button(p, {}).onClick.push_back(declineOffer);
   ui::button(watch, {});
   parts.panelVideo = &p;
   return offer;
@@ -168,7 +182,7 @@ void buildPanels(SceneBuild& build, RaceParts& parts) {
   // The pause panel: its caption is the set-up's, and it leads home.
   SceneObject& pausePanel = *kc.panelPause;
   if (SceneObject* title = pausePanel.findChild("Title")) parts.level->pause = title->getComponent<UiText>();
-  captioned(pausePanel, "Home", {-130, 70}, "Home", level, [](StartCameraLevel& l) { l.tohome(); });
+  saying(captioned(pausePanel, "Home", {-130, 70}, "Home", level, [](StartCameraLevel& l) { l.tohome(); }), own_texts::Home);
   UiButton& pause = *parts.pauseButton->getComponent<UiButton>();
   // Resume does what the pause button does while paused; so does the back key.
   const Ref<UiButton> pauseRef(&pause);
@@ -177,7 +191,7 @@ void buildPanels(SceneBuild& build, RaceParts& parts) {
                                     {.caption = "Resume", .captionSize = 34, .onClick = [pauseRef] {
                                        if (UiButton* b = pauseRef.get()) b->click();
                                      }});
-  resume.object().findChild("Text")->addComponent<OwnTextLabel>().id = own_texts::Resume;
+  saying(resume, own_texts::Resume);
   build.root("BackKey").addComponent<BackKeyPause>().pause = &pause;
   pause.onClick.push_back([level] {
     if (StartCameraLevel* l = level.get()) {

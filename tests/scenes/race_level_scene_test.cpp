@@ -148,21 +148,32 @@ void tap(World& world, UiRouter& router, Vec2 at) {
   world.runFrame(0.02);
 }
 
-TEST_F(RaceLevelLookups, TheOfferIsTurnedDownByATapBesideItButNotOnItsPanel) {
+TEST_F(RaceLevelLookups, TheOfferIsTurnedDownByATapAnywhereButOnItsButton) {
   UiRouter router(world);
   router.setScreenSize({1280, 720});
   world.runFrame(0.02);
-  kart->Win();
-  for (int n = 0; n < 10; ++n) world.runFrame(0.02);
-  SceneObject* offer = world.find("PanelVideo");
-  ASSERT_NE(offer, nullptr);
-  tap(world, router, {640, 360 + 150});  // on the panel, above its watch button
-  EXPECT_NE(world.find("PanelVideo"), nullptr) << "a tap on the offer itself keeps it";
-  EXPECT_EQ(world.find("PanelResults"), nullptr);
-  tap(world, router, {40, 680});  // beside it, over the HUD
-  EXPECT_EQ(world.find("PanelVideo"), nullptr);
-  EXPECT_NE(world.find("PanelResults"), nullptr);
-  EXPECT_EQ(world.find("OfferOutside"), nullptr) << "the layer goes with the offer";
+  struct Case {
+    const char* where;
+    Vec2 at;  // from the watch button's centre
+    bool declined;
+  };
+  for (const Case& c : {Case{"on the ring, a finger that meant to watch", {0, 78}, false},
+                        Case{"on the panel beside the button", {180, 0}, true},
+                        Case{"beside the panel, over the HUD", {-600, 320}, true}}) {
+    SCOPED_TRACE(c.where);
+    world.loadScene("race");
+    world.flushSceneLoad();
+    world.runFrame(0.02);
+    world.find("Kart")->getComponent<KartController>()->Win();
+    for (int n = 0; n < 10; ++n) world.runFrame(0.02);
+    SceneObject* watch = world.find("Watch");
+    ASSERT_NE(watch, nullptr);
+    tap(world, router, router.centreOf(*watch) + c.at);
+    EXPECT_EQ(world.find("PanelVideo") == nullptr, c.declined);
+    EXPECT_EQ(world.find("PanelResults") != nullptr, c.declined);
+    EXPECT_EQ(world.find("PanelError") != nullptr, !c.declined) << "the watch button asked for a video (none here)";
+    EXPECT_EQ(world.find("OfferOutside") == nullptr, c.declined) << "the layer shows with the offer";
+  }
 }
 
 TEST_F(RaceLevelLookups, AfterASkippedVideoTheResultsButtonsTakeThePressesOverTheFrozenOffer) {
