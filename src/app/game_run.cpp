@@ -158,7 +158,11 @@ int runGame(const Options& o) {
   bool autopilotRace = o.autopilot && sceneIndex(o.scene) == kRaceScene;
   if (headless && !frames && !o.seconds && !autopilotRace) frames = kDefaultHeadlessFrames;
   // A scripted journey goes on after the race; the run's limit ends it.
-  if (o.autopilot) enableAutopilot(world, headless && o.presses.empty(), o.autopilotDry);
+  if (o.autopilot)
+    enableAutopilot(world, headless && o.presses.empty(),
+                    o.autopilotMode == "line"  ? Autopilot::Mode::Line
+                    : o.autopilotMode == "dry" ? Autopilot::Mode::Dry
+                                               : Autopilot::Mode::Race);
 
   if (o.language)
     world.input().systemLanguage = kLanguageNames[static_cast<std::size_t>(*o.language)];
@@ -209,11 +213,19 @@ int runGame(const Options& o) {
   }
   if (!o.frameTimesPath.empty()) writeFrameTimes(o.frameTimesPath, frameTimes);
   if (headless) printSummary(world);
+  // A journey whose press never came must not pass: its button never showed.
+  int exitCode = window ? window->exitCode() : 0;
+  if (presses && !presses->pending().empty()) {
+    std::string names;
+    for (const std::string& n : presses->pending()) names += (names.empty() ? "" : ", ") + n;
+    std::fprintf(stderr, "kart: these presses never happened: %s\n", names.c_str());
+    if (exitCode == 0) exitCode = kExitPressesMissed;
+  }
   if (presses) world.removeHooks(presses.get());
   if (drags) world.removeHooks(drags.get());
   if (typings) world.removeHooks(typings.get());
   world.clear();  // while the web client, adverts and store still exist
-  return window ? window->exitCode() : 0;
+  return exitCode;
 }
 
 }  // namespace kart

@@ -44,7 +44,7 @@ std::string splitTime(const std::string& v, double& at, bool& badTime) {
   return v.substr(0, sep);
 }
 
-// Flags whose value may be left out, so never taken from the next word: --autopilot[=dry].
+// Flags whose value may be left out, so never taken from the next word: --autopilot[=line|dry].
 bool optionalValue(const std::string& flag) { return flag == "--autopilot"; }
 
 // "WxH" with both sides in range; anything else (signs, spaces, a missing side) is refused.
@@ -71,7 +71,8 @@ std::string usageText() {
          "  --frames N                stop after N frames\n"
          "  --seconds S               stop after S seconds of frame time\n"
          "  --frame-time S            frame time of a headless run, 0.001 to 1 (default 1/60 s)\n"
-         "  --autopilot[=dry]         a built-in driver drives the race (dry: it ignores the canisters)\n"
+         "  --autopilot[=line|dry]    a built-in driver drives the race (line: the centre line at full\n"
+         "                            throttle, never turning for a canister; dry: it steers round them)\n"
          "  --ads finished|skipped|failed|unavailable\n"
          "                            adverts end this way, scripted (default: the house adverts)\n"
          "  --store PATH              saved-data file (default: $KART_STORE or the user's data directory)\n"
@@ -85,7 +86,8 @@ std::string usageText() {
          "  --press NAME[@SECONDS]    press the on-screen button NAME once it shows, at SECONDS of run\n"
          "                            time or later (default 0); repeatable, done in the order given;\n"
          "                            headless, a press also waits until no web request is in flight\n"
-         "                            (at most 3 s of wall time)\n"
+         "                            (at most 3 s of wall time); NAME back presses the back key;\n"
+         "                            presses that never happen are listed and the run exits 3\n"
          "  --drag X,Y-X,Y[@SECONDS]  drag a finger from one screen point to another (pixels, origin\n"
          "                            bottom-left) at SECONDS of run time or later; repeatable\n"
          "  --type TEXT[@SECONDS]     type TEXT into the input field that has the focus; repeatable\n"
@@ -142,9 +144,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--headless") {
       o.headless = true;
-    } else if (a == "--autopilot" || a == "--autopilot=dry") {
+    } else if (a == "--autopilot" || a == "--autopilot=dry" || a == "--autopilot=line") {
       o.autopilot = true;
-      o.autopilotDry = a == "--autopilot=dry";
+      o.autopilotMode = a == "--autopilot" ? "" : a.substr(std::string("--autopilot=").size());
     } else if (a == "--ads") {
       if (need(i, a, v)) {
         if (v != "finished" && v != "skipped" && v != "failed" && v != "unavailable")

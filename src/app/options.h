@@ -17,7 +17,9 @@ struct Options {
   std::string storePath;
   std::string serviceUrl;
   bool autopilot = false;
-  bool autopilotDry = false;  // --autopilot=dry: the same driver, but it leaves the canisters alone
+  // --autopilot=line: the centre line at full throttle, never a turn for a canister (a newcomer);
+  // --autopilot=dry: the racing driver, steering round the canisters (the race is lost).
+  std::string autopilotMode;
   std::string ads;            // scripted advert outcome: finished, skipped, failed, unavailable
   bool fullscreen = false;
   // Window (and so screenshot) size in pixels; 0 = the default window size.

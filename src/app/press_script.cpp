@@ -28,8 +28,19 @@ bool PressScript::settled() {
   return true;
 }
 
+std::vector<std::string> PressScript::pending() const {
+  std::vector<std::string> names;
+  for (std::size_t i = next_; i < presses_.size(); ++i) names.push_back(presses_[i].name);
+  return names;
+}
+
 void PressScript::processEvents(World& world) {
   if (settle_.web) quietFrames_ = settle_.web->pending() == 0 ? quietFrames_ + 1 : 0;
+  // A window's input clears the key at each frame's start; headless, nobody else does.
+  if (backHeld_) {
+    world.input().backPressed = false;
+    backHeld_ = false;
+  }
   if (held_) {
     router_.pointerUp(kPointerId, at_);
     held_ = false;
@@ -38,6 +49,13 @@ void PressScript::processEvents(World& world) {
   if (next_ >= presses_.size()) return;
   const Options::Press& p = presses_[next_];
   if (static_cast<double>(world.time().unscaledMicros) * 1e-6 < p.at - 1e-9) return;
+  if (p.name == kBackKey) {
+    world.input().backPressed = backHeld_ = true;
+    std::fprintf(stderr, "kart: pressed the back key at %.2f s, frame %llu\n",
+                 static_cast<double>(world.time().unscaledMicros) * 1e-6, static_cast<unsigned long long>(world.time().frame));
+    ++next_;
+    return;
+  }
   SceneObject* target = world.find(p.name);
   if (!target) return;
   const UiButton* button = target->getComponent<UiButton>();

@@ -31,11 +31,16 @@ class PressScript : public FrameHooks {
 
   PressScript(UiRouter& router, std::vector<Options::Press> presses, Settle settle = {})
       : router_(router), presses_(std::move(presses)), settle_(std::move(settle)) {}
+  // The name that presses the device's back key (Escape) instead of a button.
+  static constexpr const char* kBackKey = "back";
+
   // Each press waits for its time, then for its button to be shown (and interactable), then for
   // the web client to settle; one press at a time, in the given order. The finger goes down in
-  // one frame and up in the next.
+  // one frame and up in the next; the back key is down for one frame.
   void processEvents(World& world) override;
   bool done() const { return next_ >= presses_.size() && !held_; }
+  // The presses that have not happened (yet), in order.
+  std::vector<std::string> pending() const;
 
  private:
   bool settled();
@@ -45,6 +50,7 @@ class PressScript : public FrameHooks {
   Settle settle_;
   std::size_t next_ = 0;
   bool held_ = false;
+  bool backHeld_ = false;  // this script set the back key in the frame before
   Vec2 at_{0.0f};
   int quietFrames_ = 0;                 // frames in a row that ended their events with nothing in flight
   std::optional<double> waitingSince_;  // wall time at which the due press began to wait for the web

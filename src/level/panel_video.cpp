@@ -11,6 +11,7 @@ void PanelVideo::onEnable() {
   isScale = true;
   anim = false;
   if (pause) pause->interactable = false;
+  if (outside) outside->setActive(true);
   startRoutine(Wait());
 }
 
@@ -54,9 +55,18 @@ void PanelVideo::endWithResults() {
   world().destroy(object());
 }
 
+void PanelVideo::Decline() {
+  if (!ended_) endWithResults();
+}
+
 void PanelVideo::onDisable() {
   if (hoop) hoop->fillAmount = 1;
+  if (outside) outside->setActive(false);
   stopAllRoutines();
+}
+
+void PanelVideo::onDestroy() {
+  if (outside) outside->setActive(false);
 }
 
 }  // namespace kart

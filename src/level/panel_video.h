@@ -1,6 +1,7 @@
 #pragma once
 // The revive offer: grows in, drains its ring in 4 s of game time while it pulses, then shrinks
-// away and leaves the results. The back key ends it at once with the results.
+// away and leaves the results. The back key, or a tap beside the offer, ends it at once with the
+// results.
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
@@ -16,11 +17,16 @@ class PanelVideo : public Component {
   Ref<UiButton> pause;  // the HUD pause button, off while the offer shows
   Ref<SceneObject> panelResults;
   Ref<UiImage> hoop;  // the countdown ring: fill 1 (full) to 0 (expired)
+  // A screen-wide layer under the offer that takes the taps beside it; shown with the offer.
+  Ref<SceneObject> outside;
 
   void onEnable() override;
   // Grow-in, ring and pulse, expiry, back key; dt in game seconds.
   void update() override;
   void onDisable() override;
+  void onDestroy() override;
+  // The player turns the offer down (a tap beside it): the results, as when the ring runs out.
+  void Decline();
 
  private:
   Routine Wait();

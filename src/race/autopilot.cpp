@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/ui_elements.h"
+#include "race/canisters.h"
 #include "race/drive_control_names.h"
 #include "race/kart_controller.h"
 #include "race/race_state.h"
@@ -156,12 +158,19 @@ void Autopilot::drive(float dt) {
   const float lookAhead = std::clamp(6 + 0.5f * speed, 8.0f, 24.0f);
   Vec3 target = path[(pathIndex_ + static_cast<std::size_t>(lookAhead / spacing)) % n];
 
-  if (!dry && controller_->gasoline < lowGasoline) {
-    if (SceneObject* can = world().find(names::kGasoline)) {
-      const Vec3 to = flat(can->transform().position() - pos);
+  const auto ahead = [&](float reachUnits) {
+    return [&, reachUnits](Vec3 to) {
       const float d = glm::length(to);
-      if (d < canisterReach && d > 1e-3f && glm::dot(to / d, forward) > 0.5f) target = can->transform().position();
-    }
+      return d < reachUnits && d > 1e-3f && glm::dot(to / d, forward) > 0.5f;
+    };
+  };
+  if (mode == Mode::Race && controller_->gasoline < lowGasoline) {
+    if (SceneObject* can = nearestCanister(controller_->Gasoline, pos, ahead(canisterReach))) target = can->transform().position();
+  } else if (mode == Mode::Dry && nearestCanister(controller_->Gasoline, pos, ahead(4 * lookAhead))) {
+    // Past the row on a parallel line: the canisters stand on the centre line.
+    const std::size_t at = (pathIndex_ + static_cast<std::size_t>(lookAhead / spacing)) % n;
+    const Vec3 along = flat(path[(at + 1) % n] - path[at]);
+    target += glm::normalize(Vec3(along.z, 0, -along.x) + Vec3(1e-6f, 0, 0)) * dryClearance;
   }
   const float angle = angleTo(forward, right, flat(target - pos));
 
@@ -181,7 +190,7 @@ void Autopilot::drive(float dt) {
   const bool toRight = wanted > steer + kSteerSlack && wanted > 0;
   const bool toLeft = wanted < steer - kSteerSlack && wanted < 0;
 
-  const float cruise = targetSpeed(pathIndex_, speed);
+  const float cruise = mode == Mode::Line ? std::numeric_limits<float>::max() : targetSpeed(pathIndex_, speed);
   const bool accelerate = speed < cruise;
   const bool brake = !accelerate && speed > cruise + 2 && speed > 6;  // reverse torque brakes
   // A pedal held through an empty tank no longer drives once a canister refills it: the

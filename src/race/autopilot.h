@@ -1,8 +1,10 @@
 #pragma once
 // The built-in driver for demos, tests and benchmarks. It drives only as a finger would: by
-// pressing and releasing the on-screen pedals and steering arrows. It follows the course's centre line toward the next checkpoint, lifts and brakes
-// before bends, backs out when stuck, and turns off to a canister when the tank runs low.
-// When the race is lost and the revive offer shows, it presses the offer's watch button.
+// pressing and releasing the on-screen pedals and steering arrows. It follows the course's
+// centre line toward the next checkpoint and backs out when stuck. Racing, it lifts and brakes
+// before bends and turns off to a canister when the tank runs low; as a newcomer, it keeps the
+// line at full throttle; running dry, it steers round the canisters. When the race is lost and
+// the revive offer shows, it presses the offer's watch button.
 #include <array>
 #include <vector>
 
@@ -22,12 +24,17 @@ class Autopilot : public Component {
   std::vector<Vec3> path;
   // Ask the world to quit one second (of real frame time) after the race is over.
   bool quitWhenOver = true;
-  // Drives the same line but never turns off to a canister: the tank runs empty.
-  bool dry = false;
+  enum class Mode {
+    Race,     // lifts for bends, turns off to a canister when the tank runs low
+    Line,     // the centre line at full throttle, never a turn for a canister
+    Dry,      // racing, but round the canisters: the tank runs empty
+  };
+  Mode mode = Mode::Race;
   // While the revive offer is up the driver takes it, after this long, by pressing its button.
   float offerSeconds = 0.5f;
   float lowGasoline = 0.8f;    // below this a canister ahead becomes the target
   float canisterReach = 90;    // units: how far ahead a canister is worth turning for
+  float dryClearance = 5;      // units to the side of the line while passing canisters, running dry
   float lateralGrip = 9;       // m/s² the driver dares in a bend
   float braking = 9;           // m/s² the driver counts on when slowing for a bend
   float topSpeed = 40;         // m/s: never aims higher

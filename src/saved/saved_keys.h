@@ -58,6 +58,8 @@ inline constexpr const char* Language = "Language";
 // shown next (0..2).
 inline constexpr const char* Rating = "Rating";
 inline constexpr const char* LoadScene = "LoadScene";
+// Our own, beside the description's keys: 1 once the first race's tips have been shown.
+inline constexpr const char* FirstRaceTips = "FirstRaceTips";
 
 // Families: a prefix and a decimal number without leading zeros.
 inline constexpr const char* TextPrefix = "L_";          // strings, 0..TextCount-1

@@ -27,6 +27,7 @@ using race_track::layout;
 
 constexpr float kCheckpointHeight = 0.75f;  // where a teleported kart is put, above the road
 constexpr std::size_t kBarrierStretches = 8;  // per side, some 190 units each
+constexpr float kBeaconHeight = 28;          // units of the light column over a canister row
 
 using scene_drawing::addRenderer;
 using scene_drawing::facing;
@@ -140,26 +141,41 @@ void buildCourse(SceneBuild& build, RaceParts& parts) {
   // The set present at the start bears the name every later copy gets.
   coinSet()(build.root(names::kCoinsCopy));
 
+  // Each entry is a row of canisters; the entries take turns, so only the active one shows.
   const MeshPtr can = race_assets::canister();
+  const MeshPtr beam = primitives::cylinder(0.35f, kBeaconHeight, 12);
   for (std::size_t n = 0; n < 2; ++n) {
-    const race_track::Pose pose = line.at(l.canisters[n]);
     SceneObject& entry = build.root(names::kGasoline);
-    entry.transform().setPosition(pose.position + Vec3(0, 0.6f, 0));
-    entry.transform().setRotation(facing(pose.forward));
-    auto& box = entry.addComponent<BoxCollider>();
-    box.isTrigger = true;
-    box.size = {2.2f, 2.0f, 2.2f};
-    Material paint = material("canister", "metal", Color{1.2f, 1.2f, 1.2f, 1});
-    paint.setColor("_EmissionColor", {0.3f, 0.04f, 0.02f, 1});  // reads as red from afar, in any light
-    addRenderer(entry, can, paint).spin = 90;
-    auto& shadow = entry.createChild("Shadow").addComponent<BlobShadow>();
-    shadow.transform().setLocalPosition({0, -0.6f, 0});
-    shadow.size = Vec2(1.6f, 1.2f) * race_assets::kCanisterScale;
-    SceneObject& pad = entry.createChild("Pad");
-    pad.transform().setLocalPosition({0, -0.58f, 0});
-    Material amber = material("pick_up_ring", "", Color{1, 0.75f, 0.1f, 1});
-    amber.setColor("_EmissionColor", {0.45f, 0.3f, 0.0f, 1});
-    addRenderer(pad, race_assets::pickUpRing(1.5f), amber);
+    const race_track::CanisterRow& row = l.canisters[n];
+    for (int k = 0; k < row.count; ++k) {
+      race_track::Placement at = row.first;
+      at.fraction += row.spacing * static_cast<float>(k) / line.length();
+      const race_track::Pose pose = line.at(at);
+      SceneObject& canister = entry.createChild(names::kGasoline);
+      canister.transform().setPosition(pose.position + Vec3(0, 0.6f, 0));
+      canister.transform().setRotation(facing(pose.forward));
+      auto& box = canister.addComponent<BoxCollider>();
+      box.isTrigger = true;
+      box.size = {2.2f, 2.0f, 2.2f};
+      Material paint = material("canister", "metal", Color{1.2f, 1.2f, 1.2f, 1});
+      paint.setColor("_EmissionColor", {0.3f, 0.04f, 0.02f, 1});  // reads as red from afar, in any light
+      addRenderer(canister, can, paint).spin = 90;
+      auto& shadow = canister.createChild("Shadow").addComponent<BlobShadow>();
+      shadow.transform().setLocalPosition({0, -0.6f, 0});
+      shadow.size = Vec2(1.6f, 1.2f) * race_assets::kCanisterScale;
+      SceneObject& pad = canister.createChild("Pad");
+      pad.transform().setLocalPosition({0, -0.58f, 0});
+      Material amber = material("pick_up_ring", "", Color{1, 0.75f, 0.1f, 1});
+      amber.setColor("_EmissionColor", {0.45f, 0.3f, 0.0f, 1});
+      addRenderer(pad, race_assets::pickUpRing(1.5f), amber);
+      // A column of light over the first of the row, seen over the bends and the barriers.
+      if (k != 0) continue;
+      SceneObject& beacon = canister.createChild("Beacon");
+      beacon.transform().setLocalPosition({0, 2 + kBeaconHeight * 0.5f, 0});
+      Material light = material("beacon", "", Color{1, 0.55f, 0.1f, 0.35f});
+      light.setColor("_EmissionColor", {0.6f, 0.3f, 0.05f, 1});
+      addRenderer(beacon, beam, light);
+    }
     entry.setActive(n == 0);  // the entries take turns
     parts.canisters[n] = &entry;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "level/canister_pointer.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/ui_builder.h"
 #include "race/buttons_controller.h"
@@ -162,6 +163,14 @@ void buildHud(SceneBuild& build, RaceParts& parts) {
   parts.lowFuelText = &ui::textRect(warning, {.name = "WarningText", .position = {28, 0}, .size = {320, 84}},
                                     {.text = "LOW FUEL", .size = 56, .color = {1, 0.45f, 0.1f, 1}, .outline = 3});
   kc.gas = &warning;
+  // Where to find fuel: an arrow on its own plate beside the warning, toward the nearest canister.
+  SceneObject& pointer = ui::rect(warning, {.name = "CanisterPointer", .anchor = {1, 0.5f}, .position = {52, 0}, .size = {84, 84}});
+  ui::image(pointer, {.sprite = "circle", .color = {0.25f, 0.02f, 0.0f, 0.72f}, .raycastTarget = false});
+  SceneObject& arrow = ui::rect(pointer, {.name = "CanisterArrow", .size = {60, 60}});
+  ui::image(arrow, {.sprite = "arrow_up", .color = {1, 0.75f, 0.2f, 1}, .raycastTarget = false});
+  auto& pointTo = warning.addComponent<CanisterPointer>();
+  pointTo.kart = &kc;
+  pointTo.arrow = arrow.getComponent<UiRect>();
 
   SceneObject& hint = ui::rect(canvas, {.name = "Hint", .position = {0, 40}, .size = {90, 90}});
   ui::image(hint, {.sprite = "arrow_up", .color = {1, 1, 1, 0}, .raycastTarget = false});

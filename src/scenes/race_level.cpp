@@ -4,11 +4,14 @@
 #include <string>
 
 #include "level/countdown.h"
+#include "level/first_race_tips.h"
 #include "level/start_camera_level.h"
+#include "panels/own_text_label.h"
 #include "platform/ui/ui_builder.h"
 #include "race/checkpoints_controller.h"
 #include "race/kart_controller.h"
 #include "saved/game_ids.h"
+#include "scenes/race_hud.h"
 
 namespace kart::race_scene {
 
@@ -43,17 +46,56 @@ void bind(UiButton& button, Ref<StartCameraLevel> level, Fn fn) {
   });
 }
 
-void buildCountdown(SceneObject& canvas) {
+void buildCountdownBackdrop(SceneObject& canvas) {
   // The backdrop is looked up by name until "GO!"; it dims without taking presses, since the
   // pedals are live from the start.
   SceneObject& bg = ui::fill(canvas, names::kBackdrop);
   ui::image(bg, {.sprite = "white", .color = {0, 0, 0, 0.35f}, .raycastTarget = false});
+}
+
+void buildCountdown(SceneObject& canvas) {
   SceneObject& root = ui::rect(canvas, {.name = "Countdown", .position = {0, 60}, .size = {600, 260}});
   root.addComponent<AudioSource>().clip = "tick";
   auto& countdown = root.addComponent<Countdown>();
   countdown.GO_shadow = &ui::textRect(root, {.name = "GO_shadow", .position = {6, -6}, .size = {600, 260}},
                                       {.text = "3", .size = 200, .color = {0.1f, 0.05f, 0, 0.8f}});
   countdown.GO = &ui::textRect(root, {.name = "GO", .size = {600, 260}}, {.text = "3", .size = 200, .color = {1, 0.85f, 0.15f, 1}});
+}
+
+// The first race's tips: a row a tip, each with the icon of what it
+// is about. Only "Got it" takes presses; the race goes on beneath.
+void buildFirstRaceTips(SceneObject& canvas) {
+  SceneObject& card = ui::rect(canvas, {.name = "FirstRaceTips", .position = {0, 40}, .size = {620, 370}});
+  ui::image(card, {.sprite = "panel", .color = {0.08f, 0.1f, 0.16f, 0.86f}, .raycastTarget = false});
+  auto& tips = card.addComponent<FirstRaceTips>();
+  auto own = [](UiText& t, own_texts::Id id) { t.object().addComponent<OwnTextLabel>().id = id; };
+  own(ui::textRect(card, {.name = "TipsTitle", .anchor = {0.5f, 1}, .position = {0, -36}, .size = {580, 50}},
+                   {.text = own_texts::text(own_texts::FirstRaceTitle, 0), .size = 36, .color = {1, 0.85f, 0.2f, 1}}),
+      own_texts::FirstRaceTitle);
+  struct Tip {
+    own_texts::Id id;
+    const char* icon;
+    Color color;
+  };
+  const Tip rows[] = {{own_texts::TipDrive, "accelerator_pedal", kAcceleratorColor},
+                      {own_texts::TipCheckpoint, "flag", {1, 1, 1, 0.95f}},
+                      {own_texts::TipCanisters, "fuel", {1, 0.7f, 0.25f, 1}},
+                      {own_texts::TipKit, "heart", {1, 0.35f, 0.35f, 1}}};
+  for (std::size_t n = 0; n < 4; ++n) {
+    const float y = 97 - 56 * static_cast<float>(n);
+    ui::imageRect(card, {.name = "TipIcon" + std::to_string(n), .position = {-270, y}, .size = {40, 40}},
+                  {.sprite = rows[n].icon, .color = rows[n].color, .raycastTarget = false});
+    own(ui::textRect(card, {.name = "Tip" + std::to_string(n), .position = {25, y}, .size = {520, 56}},
+                     {.text = own_texts::text(rows[n].id, 0), .size = 22, .align = TextAlign::Left}),
+        rows[n].id);
+  }
+  const Ref<FirstRaceTips> ref(&tips);
+  const ui::ButtonParts gotIt = ui::buttonRect(card, {.name = "GotIt", .anchor = {0.5f, 0}, .position = {0, 38}, .size = {220, 54}},
+                                   {.sprite = "button", .color = {0.2f, 0.7f, 0.3f, 1}},
+                                   {.caption = own_texts::text(own_texts::GotIt, 0), .captionSize = 30, .onClick = [ref] {
+                                      if (FirstRaceTips* t = ref.get()) t->Close();
+                                    }});
+  own(scenes::built(Ref<UiText>(gotIt.caption)), own_texts::GotIt);
 }
 
 }  // namespace
@@ -131,8 +173,13 @@ void buildLevel(SceneBuild& build, RaceParts& parts) {
   second.farClip = 1500;
 
   SceneObject& panels = build.root("PanelCanvas");
-  panels.addComponent<Canvas>().sortOrder = 1;
+  auto& panelsCanvas = panels.addComponent<Canvas>();
+  panelsCanvas.sortOrder = 1;
+  // The widest panel (the results, 640 units) keeps a margin on a portrait screen.
+  panelsCanvas.minWidth = 700;
   parts.panelCanvas = &panels;
+  buildCountdownBackdrop(panels);
+  buildFirstRaceTips(panels);  // over the backdrop, under the digits
   buildCountdown(panels);
 }
 

@@ -47,11 +47,11 @@ SceneRecipe raceSceneRecipe() {
   return recipe;
 }
 
-void enableAutopilot(World& world, bool quitWhenOver, bool dry) {
+void enableAutopilot(World& world, bool quitWhenOver, Autopilot::Mode mode) {
   for (std::size_t i = 0; i < world.rootCount(); ++i)
     if (auto* pilot = world.root(i).getComponent<Autopilot>()) {
       pilot->quitWhenOver = quitWhenOver;
-      pilot->dry = dry;
+      pilot->mode = mode;
       return;
     }
   // Kept across scene loads: it drives whenever a race scene with a kart is running.
@@ -59,7 +59,7 @@ void enableAutopilot(World& world, bool quitWhenOver, bool dry) {
   auto& pilot = root->addComponent<Autopilot>();
   pilot.path = race_track::centreLine().points();
   pilot.quitWhenOver = quitWhenOver;
-  pilot.dry = dry;
+  pilot.mode = mode;
   world.keepAcrossLoads(world.add(std::move(root)));
 }
 

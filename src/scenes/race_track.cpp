@@ -24,8 +24,10 @@ const Layout& layout() {
         {{0.38f, -4}, 4, 6}, {{0.50f, 0}, 6, 6},  {{0.58f, 3}, 5, 6},  {{0.66f, 0}, 5, 6},
         {{0.76f, -3}, 5, 6}, {{0.84f, 0}, 6, 6},  {{0.92f, 4}, 4, 6},
     };
-    // Off the racing line, so that taking one is a choice.
-    l.canisters = {{0.45f, 4.5f}, {0.95f, -4.5f}};
+    // A full tank lasts about 1.2 laps at full throttle, so every driver needs them: a row on the
+    // centre line of each entry, where a driver who only follows the road runs into one, on
+    // straights (seen from afar, under their beacons) before the entries take turns.
+    l.canisters = {{{0.45f, 0}, 3, 14}, {{0.95f, 0}, 3, 14}};
     l.healingFields = {{0.22f, 0}, {0.70f, 0}};
     l.healingFieldRadius = 5;
     // On the outside of the bends, 17 units off the centre line: the kart drives toward a tank

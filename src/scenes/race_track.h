@@ -22,6 +22,14 @@ struct CoinRow {
   float spacing = 6;  // units between coins along the course
 };
 
+// The canisters of one "Gasoline" entry: a row on the centre line, where a driver who follows
+// the road runs into them.
+struct CanisterRow {
+  Placement first;
+  int count = 3;
+  float spacing = 14;  // units between canisters along the course
+};
+
 // A tank beside the course and the reach of its firing range around it, along each axis.
 struct TankSpot {
   Placement at;
@@ -37,7 +45,7 @@ struct Layout {
   float checkpointDepth = 0;
   float startBehindLine = 0;  // the kart starts this far before the start line
   std::vector<CoinRow> coins;
-  std::vector<Placement> canisters;  // exactly two: the two "Gasoline" entries
+  std::vector<CanisterRow> canisters;  // exactly two: the two "Gasoline" entries
   std::vector<Placement> healingFields;
   float healingFieldRadius = 0;
   std::vector<TankSpot> tanks;       // each range reaches over the road

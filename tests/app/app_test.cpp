@@ -74,7 +74,7 @@ TEST(OptionsTest, FlagEqualsValueIsFlagThenValue) {
     ASSERT_EQ(r->options.typings.size(), 1u);
     EXPECT_EQ(r->options.typings[0].text, "x=y");
     EXPECT_EQ(r->options.width, 640);
-    EXPECT_TRUE(r->options.autopilotDry);
+    EXPECT_EQ(r->options.autopilotMode, "dry");
     EXPECT_TRUE(r->options.quiet);
     EXPECT_TRUE(r->options.version);
   }

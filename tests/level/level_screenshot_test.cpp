@@ -70,6 +70,7 @@ class RaceScreenshot : public ::testing::Test {
   }
   void SetUp() override {
     registerGameScenes(registry);
+    store.setInt(saved::FirstRaceTips, 1);  // a returning player: the view is not covered
     world.setStore(&store);
     world.setSceneRegistry(&registry);
     physics = PhysicsWorld::create(world);
@@ -170,10 +171,16 @@ TEST_P(ResultsScreenshot, TheResultsPanelIsFilledInTheSavedLanguage) {
   const Rgb back = picture.at(Vec2(centre.x + 10, plo.y + 130));
   EXPECT_LT(back.r, 70) << back;
   EXPECT_GT(back.b, back.r) << "the panel's dark blue " << back;
+  // White on the ribbon, which is red for a race that did not finish.
+  auto white = [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; };
   auto [tlo, thi] = rectOf("Title");
-  EXPECT_GT(picture.count(tlo, thi, yellow), 300) << "the title";
+  EXPECT_GT(picture.count(tlo, thi, white), 300) << "the title";
+  const Rgb ribbon = picture.at(Vec2(centre.x - 288, (tlo.y + thi.y) * 0.5f));
+  EXPECT_GT(ribbon.r, 2 * ribbon.b) << "the ribbon of an early end " << ribbon;
+  auto [olo, ohi] = rectOf("Outcome");
+  EXPECT_GT(picture.count(olo, ohi, [](Rgb p) { return p.r > 200 && p.g > 90 && p.b < 160; }), 200) << "the reason";
   // The German title is much longer: its ink reaches where "RESULTS" leaves the row empty.
-  const int outer = picture.count(Vec2(centre.x + 160, tlo.y), Vec2(centre.x + 250, thi.y), yellow);
+  const int outer = picture.count(Vec2(centre.x + 160, tlo.y), Vec2(centre.x + 250, thi.y), white);
   if (GetParam().german) EXPECT_GT(outer, 40);
   else EXPECT_EQ(outer, 0);
   for (int row = 0; row < 4; ++row) {

@@ -28,7 +28,7 @@ namespace {
 // `kart --headless --scene race --autopilot` shows how), and paste the value the failure prints.
 // The hash depends on the floating-point results of this build's compiler and Bullet, which are
 // the same at every optimisation level and under the sanitizers on x86-64.
-constexpr std::uint64_t kPinnedRaceHash = 0x3099dc0ecc4922faull;
+constexpr std::uint64_t kPinnedRaceHash = 0xd0dddfa59f3c4f82ull;
 
 constexpr std::uint64_t kFnvOffset = 1469598103934665603ull;
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;

@@ -82,5 +82,35 @@ TEST_F(RaceHudLayout, NoTwoElementsOverlapAtAnyWindowShape) {
   }
 }
 
+TEST_F(RaceHudLayout, TheResultsAndPausePanelsFitEveryWindowShapeWithoutOverlaps) {
+  for (const char* panel : {"PanelResults", "PanelPause", "FirstRaceTips"}) named(panel)->setActive(true);
+  const std::vector<std::vector<std::string>> panels = {
+      {"Title", "Outcome", "Label0", "Label1", "Label2", "Label3", "Value0", "Value1", "Value2", "Value3", "BestTime",
+       "Diamond", "Home", "Replay"},
+      {"PanelPause"},
+      {"FirstRaceTips"}};
+  SceneObject& results = *named("PanelResults");
+  for (const char* part : {"Diamond", "BestTime"}) results.findChild(part)->setActive(true);
+  const Vec2 screens[] = {{960, 720}, {1280, 720}, {2520, 1080}, {720, 1280}, {1080, 2400}, {600, 800}};
+  for (Vec2 screen : screens) {
+    UiLayout layout;
+    layout.build(world, screen);
+    for (const auto& names : panels) {
+      std::vector<Box> boxes;
+      for (const std::string& name : names) {
+        SceneObject* o = names.size() > 1 ? results.findChild(name) : named(name);
+        ASSERT_NE(o, nullptr) << name;
+        boxes.push_back(boxOf(layout, *o));
+        const Box& b = boxes.back();
+        EXPECT_TRUE(b.min.x >= -0.5f && b.min.y >= -0.5f && b.max.x <= screen.x + 0.5f && b.max.y <= screen.y + 0.5f)
+            << name << " off the " << screen.x << "x" << screen.y << " screen";
+      }
+      for (std::size_t a = 0; a < boxes.size(); ++a)
+        for (std::size_t b = a + 1; b < boxes.size(); ++b)
+          EXPECT_FALSE(boxes[a].overlaps(boxes[b])) << names[a] << " and " << names[b] << " at " << screen.x << "x" << screen.y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kart

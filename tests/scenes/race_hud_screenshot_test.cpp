@@ -24,6 +24,7 @@
 #include "platform/window/window_presentation.h"
 #include "scenes/race_course.h"
 #include "scenes/scene_catalog.h"
+#include "saved/saved_keys.h"
 
 namespace kart {
 namespace {
@@ -78,6 +79,7 @@ class RaceHudScreenshot : public ::testing::TestWithParam<Vec2> {
     size_ = drawn_ = GetParam();
     path_ = ::testing::TempDir() + "kart_hud_" + std::to_string(getpid()) + ".png";
     registerGameScenes(registry_);
+    store_.setInt(saved::FirstRaceTips, 1);  // a returning player: the view is not covered
     world_.setStore(&store_);
     world_.setSceneRegistry(&registry_);
     physics_ = PhysicsWorld::create(world_);

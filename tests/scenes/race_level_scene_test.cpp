@@ -2,16 +2,22 @@
 // set, every object they look up by name is there and active when they look.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "level/ads.h"
 #include "level/countdown.h"
+#include "level/first_race_tips.h"
 #include "level/panel_results.h"
 #include "level/panel_video.h"
+#include "level/results_outcome.h"
+#include "race/race_state.h"
 #include "level/start_camera_level.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/store/memory_store.h"
+#include "platform/ui/ui_router.h"
 #include "race/checkpoints_controller.h"
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
@@ -132,6 +138,152 @@ TEST_F(RaceLevelLookups, TheButtonsDriveTheirComponents) {
   mode->getComponent<UiButton>()->click();
   EXPECT_TRUE(kart->isAcceleration);
   EXPECT_EQ(world.find("arrow_bg3"), nullptr) << "the arrows go while steering by tilt";
+}
+
+// A finger tap at a screen point (pixels, origin bottom-left), down in one frame and up in the next.
+void tap(World& world, UiRouter& router, Vec2 at) {
+  router.pointerDown(7, at);
+  world.runFrame(0.02);
+  router.pointerUp(7, at);
+  world.runFrame(0.02);
+}
+
+TEST_F(RaceLevelLookups, TheOfferIsTurnedDownByATapAnywhereButOnItsButton) {
+  UiRouter router(world);
+  router.setScreenSize({1280, 720});
+  world.runFrame(0.02);
+  struct Case {
+    const char* where;
+    Vec2 at;  // from the watch button's centre
+    bool declined;
+  };
+  for (const Case& c : {Case{"on the ring, a finger that meant to watch", {0, 78}, false},
+                        Case{"on the panel beside the button", {180, 0}, true},
+                        Case{"beside the panel, over the HUD", {-600, 320}, true}}) {
+    SCOPED_TRACE(c.where);
+    world.loadScene("race");
+    world.flushSceneLoad();
+    world.runFrame(0.02);
+    world.find("Kart")->getComponent<KartController>()->Win();
+    for (int n = 0; n < 10; ++n) world.runFrame(0.02);
+    SceneObject* watch = world.find("Watch");
+    ASSERT_NE(watch, nullptr);
+    tap(world, router, router.centreOf(*watch) + c.at);
+    EXPECT_EQ(world.find("PanelVideo") == nullptr, c.declined);
+    EXPECT_EQ(world.find("PanelResults") != nullptr, c.declined);
+    EXPECT_EQ(world.find("PanelError") != nullptr, !c.declined) << "the watch button asked for a video (none here)";
+    EXPECT_EQ(world.find("OfferOutside") == nullptr, c.declined) << "the layer shows with the offer";
+  }
+}
+
+TEST_F(RaceLevelLookups, AfterASkippedVideoTheResultsButtonsTakeThePressesOverTheFrozenOffer) {
+  UiRouter router(world);
+  router.setScreenSize({1280, 720});
+  world.runFrame(0.02);
+  kart->Win();
+  world.runFrame(0.02);
+  kart->panelResults->setActive(true);  // what a skipped video does; the offer stays
+  world.runFrame(0.02);
+  ASSERT_NE(world.find("PanelVideo"), nullptr);
+  SceneObject* replay = world.find("Replay");
+  ASSERT_NE(replay, nullptr);
+  tap(world, router, router.centreOf(*replay));
+  EXPECT_NE(world.find("ReplayScreen"), nullptr) << "Replay took the tap: the race is loaded again";
+}
+
+TEST_F(RaceLevelLookups, TheBackKeyPausesAndAgainResumesButLeavesTheOfferAlone) {
+  world.runFrame(0.02);
+  auto back = [this] {
+    world.input().backPressed = true;
+    world.runFrame(0.02);
+    world.input().backPressed = false;
+    world.runFrame(0.02);
+  };
+  back();
+  EXPECT_TRUE(kart->panelPause->activeSelf());
+  EXPECT_EQ(world.timeScale(), 0);
+  ASSERT_NE(world.find("Resume"), nullptr) << "beside Home on the pause panel";
+  back();
+  EXPECT_FALSE(kart->panelPause->activeSelf());
+  EXPECT_EQ(world.timeScale(), 1);
+  world.find("pause")->getComponent<UiButton>()->click();
+  world.find("Resume")->getComponent<UiButton>()->click();
+  EXPECT_FALSE(kart->panelPause->activeSelf()) << "Resume resumes";
+  EXPECT_EQ(world.timeScale(), 1);
+
+  kart->Win();
+  world.runFrame(0.02);
+  back();
+  EXPECT_FALSE(kart->panelPause->activeSelf()) << "the back key turns the offer down instead";
+  EXPECT_NE(world.find("PanelResults"), nullptr);
+}
+
+TEST_F(RaceLevelLookups, TheResultsSayHowTheRaceEndedInTheStoresLanguageWithTheBestTime) {
+  struct Case {
+    const char* name;
+    int language;  // 0: English mode
+    std::function<void(RaceState&, HealthController&)> end;
+    const char* said;
+    bool won;
+  };
+  const std::vector<Case> cases = {
+      {"finished", 0, [](RaceState& r, HealthController&) { r.circles = 3; }, "FINISHED!", true},
+      {"empty tank", 0, [](RaceState&, HealthController&) {}, "Out of fuel", false},
+      {"no health", 0, [](RaceState&, HealthController& h) { h.health = 0; }, "Destroyed", false},
+      {"clock limit", 0, [](RaceState& r, HealthController&) { r.time = KartController::kTimeLimitSteps; }, "Time is up", false},
+      {"German", 5, [](RaceState&, HealthController&) {}, "Kein Benzin mehr", false},
+      {"Japanese", 3, [](RaceState& r, HealthController&) { r.circles = 3; }, "ゴール！", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.deleteAll();
+    if (c.language) {
+      store.setString("L_0", "x");
+      store.setInt("Language", c.language);
+    }
+    store.setInt("MinTime", 171);
+    world.loadScene("race");
+    world.flushSceneLoad();
+    kart = world.find("Kart")->getComponent<KartController>();
+    world.runFrame(0.02);
+    c.end(*world.service<RaceState>(), *world.find("Health")->getComponent<HealthController>());
+    kart->panelResults->setActive(true);
+    world.runFrame(0.02);
+    ResultsOutcome& o = only<ResultsOutcome>();
+    EXPECT_EQ(o.outcome->text, c.said);
+    EXPECT_EQ(o.ribbon->color, c.won ? ResultsOutcome::kWonRibbon : ResultsOutcome::kLostRibbon);
+    EXPECT_TRUE(o.bestTime->object().activeSelf());
+    EXPECT_TRUE(o.bestTime->text.ends_with(": 02:51")) << o.bestTime->text;
+  }
+  store.deleteAll();
+  world.loadScene("race");
+  world.flushSceneLoad();
+  world.runFrame(0.02);
+  world.find("Kart")->getComponent<KartController>()->panelResults->setActive(true);
+  world.runFrame(0.02);
+  EXPECT_FALSE(only<ResultsOutcome>().bestTime->object().activeSelf()) << "no record yet, no best time";
+}
+
+TEST_F(RaceLevelLookups, TheFirstRaceExplainsItselfOnceAndNeverHoldsTheRaceUp) {
+  world.runFrame(0.02);
+  SceneObject* tips = world.find("FirstRaceTips");
+  ASSERT_NE(tips, nullptr) << "shown in the first race";
+  EXPECT_EQ(store.getInt("FirstRaceTips"), 1) << "remembered from the moment it shows";
+  EXPECT_EQ(world.timeScale(), 1);
+  EXPECT_EQ(tips->getComponent<UiImage>()->raycastTarget, false) << "presses beside its button reach the race";
+  for (int n = 0; n < 50 * (3 + FirstRaceTips::kShowSeconds) + 5; ++n) world.runFrame(0.02);
+  EXPECT_EQ(world.find("FirstRaceTips"), nullptr) << "gone by itself once the race has run a while";
+
+  for (bool seen : {true, false}) {
+    if (!seen) store.deleteKey("FirstRaceTips");
+    world.loadScene("race");
+    world.flushSceneLoad();
+    world.runFrame(0.02);
+    EXPECT_EQ(world.find("FirstRaceTips") != nullptr, !seen) << (seen ? "never again" : "a reset shows it again");
+  }
+  world.find("GotIt")->getComponent<UiButton>()->click();
+  world.runFrame(0.02);
+  EXPECT_EQ(world.find("FirstRaceTips"), nullptr) << "Got it";
 }
 
 }  // namespace

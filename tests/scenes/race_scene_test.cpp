@@ -79,7 +79,7 @@ TEST_F(RaceSceneLookups, TheObjectsFoundByNameCarryWhatTheirFindersUse) {
   ASSERT_NE(world.find("Coins(Clone)"), nullptr);
   EXPECT_EQ(countNamed("Coins(Clone)"), 1);
   EXPECT_EQ(countNamed("BG"), 1);
-  EXPECT_EQ(countNamed("Gasoline"), 2);
+  EXPECT_EQ(countNamed("Gasoline"), 2 + 6) << "two entries of three canisters";
   EXPECT_EQ(countNamed("Camera"), 1);
 }
 
@@ -118,7 +118,16 @@ TEST_F(RaceSceneLookups, TheKartIsWiredToItsWheelsScreenAndCourse) {
   EXPECT_EQ(kc.Gasoline[1]->name(), "Gasoline");
   EXPECT_TRUE(kc.Gasoline[0]->activeSelf());
   EXPECT_FALSE(kc.Gasoline[1]->activeSelf());
-  for (SceneObject* o : {kc.Gasoline[0].get(), kc.Gasoline[1].get()}) EXPECT_TRUE(o->getComponent<Collider>()->isTrigger);
+  for (SceneObject* entry : {kc.Gasoline[0].get(), kc.Gasoline[1].get()}) {
+    ASSERT_EQ(entry->childCount(), 3u) << "a row of canisters on the centre line";
+    for (std::size_t c = 0; c < entry->childCount(); ++c) {
+      SceneObject& can = entry->child(c);
+      EXPECT_EQ(can.name(), "Gasoline");
+      ASSERT_NE(can.getComponent<Collider>(), nullptr);
+      EXPECT_TRUE(can.getComponent<Collider>()->isTrigger);
+    }
+    EXPECT_NE(entry->child(0).findChild("Beacon"), nullptr) << "seen from afar";
+  }
 
   EXPECT_TRUE(kc.panelVideo && kc.panelResults && kc.bg && kc.gas && kc.panelPause);
   EXPECT_FALSE(kc.panelVideo->activeSelf() || kc.panelResults->activeSelf() || kc.bg->activeSelf() ||
@@ -183,6 +192,38 @@ TEST_F(RaceSceneLookups, TheKartRestsOnTheRoadBehindTheStartLine) {
   EXPECT_LT(glm::dot(kart->transform().position() - line, ahead), -2.0f);
   EXPECT_GT(kart->transform().up().y, 0.99f);
   EXPECT_EQ(world.service<RaceState>()->actingCheckpoint, 0);
+}
+
+TEST_F(RaceSceneLookups, TheLowFuelArrowPointsToTheNearestCanisterThatCanBeTaken) {
+  KartController& kc = *world.find("Kart")->getComponent<KartController>();
+  kc.gas->setActive(true);
+  SceneObject* arrow = kc.gas->findChild("CanisterPointer")->findChild("CanisterArrow");
+  ASSERT_NE(arrow, nullptr);
+  // Where the arrow points on the screen, against where the canister lies seen from the kart.
+  auto check = [&](SceneObject& entry) {
+    world.runFrame(0.02);
+    ASSERT_TRUE(arrow->activeSelf());
+    const Transform& t = kc.transform();
+    Vec3 to(1e9f);
+    for (std::size_t c = 0; c < entry.childCount(); ++c) {
+      Vec3 d = entry.child(c).transform().position() - t.position();
+      d.y = 0;
+      if (glm::length(d) < glm::length(to)) to = d;
+    }
+    const Vec3 f = glm::normalize(Vec3(t.forward().x, 0, t.forward().z)), r(f.z, 0, -f.x);
+    const Vec2 expected = glm::normalize(Vec2(glm::dot(to, r), glm::dot(to, f)));
+    const Vec3 shown = arrow->transform().localRotation() * Vec3(0, 1, 0);
+    EXPECT_NEAR(shown.x, expected.x, 0.02f);
+    EXPECT_NEAR(shown.y, expected.y, 0.02f);
+  };
+  check(*kc.Gasoline[0]);
+  // The entries take turns: the other one is the one to find, however far.
+  kc.Gasoline[0]->setActive(false);
+  kc.Gasoline[1]->setActive(true);
+  check(*kc.Gasoline[1]);
+  kc.Gasoline[1]->setActive(false);
+  world.runFrame(0.02);
+  EXPECT_FALSE(arrow->activeSelf()) << "no canister left: no arrow";
 }
 
 }  // namespace

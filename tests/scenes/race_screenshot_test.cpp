@@ -25,6 +25,7 @@
 #include "scenes/race_hazards.h"
 #include "scenes/race_track.h"
 #include "scenes/scene_catalog.h"
+#include "saved/saved_keys.h"
 
 namespace kart {
 namespace {
@@ -45,6 +46,7 @@ class RaceScreenshot : public ::testing::Test {
     path_ = ::testing::TempDir() + "kart_race_" + std::to_string(getpid()) + ".png";
     std::remove(path_.c_str());
     registerGameScenes(registry_);
+    store_.setInt(saved::FirstRaceTips, 1);  // a returning player: the view is not covered
     world.setStore(&store_);
     world.setSceneRegistry(&registry_);
     physics_ = PhysicsWorld::create(world);
@@ -190,6 +192,25 @@ TEST_F(RaceScreenshot, TheRoadStaysInSightOnceTheTerrainIsDrawnCoarser) {
       green += grass(at(x, y));
     }
   EXPECT_GT(road, 10 * std::max(green, 1)) << "road " << road << ", grass " << green;
+}
+
+// A first race: the tips card over the view, its gold title and green "Got it" where the layout
+// puts them, the race's HUD still around it.
+TEST(FirstRaceScreenshot, TheTipsCardShowsItsTitleTipsAndButton) {
+  Shot s = shoot("first_race_tips", [](Store& st) { st.deleteKey(saved::FirstRaceTips); }, {}, 40, kRaceScene);
+  SHOOT_OR_SKIP(s);
+  auto count = [&](Vec2 c, Vec2 half, auto&& is) {
+    int n = 0;
+    for (float y = -half.y; y <= half.y; y += 2)
+      for (float x = -half.x; x <= half.x; x += 2) n += is(s.at(c + Vec2(x, y)));
+    return n;
+  };
+  auto gold = [](Rgb p) { return p.r > 200 && p.g > 150 && p.b < 120; };
+  auto green = [](Rgb p) { return p.g > 140 && p.r < 120 && p.b < 120; };
+  auto white = [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+  EXPECT_GT(count(s.centre("TipsTitle"), {150, 18}, gold), 60) << "the title";
+  EXPECT_GT(count(s.centre("GotIt"), {100, 24}, green), 600) << "Got it";
+  for (int n = 0; n < 4; ++n) EXPECT_GT(count(s.centre("Tip" + std::to_string(n)), {250, 24}, white), 80) << "tip " << n;
 }
 
 }  // namespace

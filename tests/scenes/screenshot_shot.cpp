@@ -38,6 +38,7 @@ Shot shoot(const std::string& name, std::function<void(Store&)> before, std::fun
   std::remove(path.c_str());
   MemoryStore store;
   store.setInt(saved::Language, 0);
+  store.setInt(saved::FirstRaceTips, 1);  // a returning player: the race view is not covered
   if (before) before(store);
   SceneRegistry registry;
   registerGameScenes(registry);

@@ -13,6 +13,9 @@ namespace kart {
 
 namespace {
 
+// Canvas units: the type of a field's text, whatever the field's height.
+constexpr float kFieldFontSize = 32;
+
 const char* kVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -107,17 +110,19 @@ void GlUiRenderer::image(const UiNode& n, Vec2 lo, Vec2 hi, Color c) {
 }
 
 void GlUiRenderer::text(const UiNode& n, const std::string& s, float pixelSize, Color c, int align, Vec2 lo, Vec2 hi,
-                        float outline, Color outlineColor) {
+                        float outline, Color outlineColor, bool clip) {
   if (s.empty() || pixelSize <= 0) return;
   float width = hi.x - lo.x;
   TextBlock block = layoutText(glyphs_.atlas(), s, pixelSize, width > 1 ? width : 0, static_cast<TextAlign>(align));
+  const bool severalLines = clip && block.lines > 0 && hi.y - lo.y >= 2 * block.size.y / static_cast<float>(block.lines);
+  if (clip) keepLastLines(block, hi.y - lo.y);
   if (glyphs_.needsSync()) {
     // Uploading binds the pages; draw what is queued first and restore the binding after.
     flush();
     glyphs_.sync();
     gl::BindTexture(GL_TEXTURE_2D, bound_);
   }
-  Vec2 origin(lo.x, (lo.y + hi.y) * 0.5f + block.size.y * 0.5f);
+  Vec2 origin(lo.x, severalLines ? hi.y : (lo.y + hi.y) * 0.5f + block.size.y * 0.5f);
   if (width <= 1) origin.x = lo.x - block.size.x * (align == 0 ? 0.0f : align == 1 ? 0.5f : 1.0f);
   auto glyphs = [&](Vec2 shift, Color k) {
     for (const GlyphQuad& q : block.quads) {
@@ -209,12 +214,16 @@ void GlUiRenderer::draw(const UiLayout& layout, double seconds) {
       }
     }
     if (const UiInputField* f = o.getComponent<UiInputField>(); f && f->enabled()) {
-      float px = size.y * 0.55f;
-      Vec2 lo(n.min.x + size.y * 0.2f, n.min.y), hi(n.max.x - size.y * 0.2f, n.max.y);
+      // A one-line field's text is as tall as the field allows; a taller field holds lines of
+      // the size of a one-line field's, wrapped inside it and scrolled to the typing's end.
+      const float px = std::min(size.y * 0.55f, kFieldFontSize * scale);
+      const float pad = std::min(size.y * 0.2f, px * 0.5f);
+      Vec2 lo(n.min.x + pad, n.min.y + pad * 0.5f), hi(n.max.x - pad, n.max.y - pad * 0.5f);
       bool empty = f->text.empty();
       bool caret = f->focused && std::fmod(seconds, 1.0) < 0.5;
       std::string shown = empty && !f->focused ? f->placeholder : f->text + (caret ? "|" : "");
-      text(n, shown, px, empty && !f->focused ? Color{0.5f, 0.5f, 0.5f, 0.8f} : Color{0.1f, 0.1f, 0.1f, 1}, 0, lo, hi);
+      text(n, shown, px, empty && !f->focused ? Color{0.5f, 0.5f, 0.5f, 0.8f} : Color{0.1f, 0.1f, 0.1f, 1}, 0, lo, hi, 0, {},
+           true);
     }
     if (const UiText* t = o.getComponent<UiText>(); t && t->enabled())
       text(n, t->text, t->fontSize * scale, times(t->color, tint), static_cast<int>(t->align), n.min, n.max,

@@ -113,12 +113,30 @@ TextBlock layoutText(GlyphAtlas& atlas, std::string_view utf8, float pixelSize, 
         q.uvMin = g.uvMin;
         q.uvMax = g.uvMax;
         q.page = g.page;
+        q.line = static_cast<int>(li);
         block.quads.push_back(q);
       }
       x += advance[i];
     }
   }
   return block;
+}
+
+void keepLastLines(TextBlock& block, float height) {
+  if (block.lines <= 1) return;
+  const float lineHeight = block.size.y / static_cast<float>(block.lines);
+  const int fit = std::max(1, static_cast<int>(height / lineHeight));
+  if (fit >= block.lines) return;
+  const int first = block.lines - fit;
+  const float up = lineHeight * static_cast<float>(first);
+  std::erase_if(block.quads, [first](const GlyphQuad& q) { return q.line < first; });
+  for (GlyphQuad& q : block.quads) {
+    q.line -= first;
+    q.min.y += up;
+    q.max.y += up;
+  }
+  block.lines = fit;
+  block.size.y = lineHeight * static_cast<float>(fit);
 }
 
 }  // namespace kart

@@ -15,6 +15,7 @@ struct GlyphQuad {
   Vec2 min{0.0f}, max{0.0f};      // y up, the block's top-left corner at (0, 0)
   Vec2 uvMin{0.0f}, uvMax{0.0f};  // uvMin is the top-left texel
   int page = 0;
+  int line = 0;  // 0 for the first line of the block
 };
 
 struct TextBlock {
@@ -28,5 +29,9 @@ struct TextBlock {
 std::vector<std::uint32_t> decodeUtf8(std::string_view text);
 
 TextBlock layoutText(GlyphAtlas& atlas, std::string_view utf8, float pixelSize, float wrapWidth, TextAlign align);
+
+// Keeps the last lines of `block` that fit in `height` (at least one), moved up to the block's
+// top: what a text field shows of a text longer than itself, the end where the typing goes on.
+void keepLastLines(TextBlock& block, float height);
 
 }  // namespace kart

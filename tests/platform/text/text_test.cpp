@@ -63,6 +63,30 @@ TEST_F(Fonts, LinesWrapAtSpacesOrBetweenIdeographsAndAlign) {
   EXPECT_GT(r, 300.0f);
 }
 
+TEST_F(Fonts, AFieldKeepsTheLastLinesThatFitMovedToItsTop) {
+  GlyphAtlas atlas(fonts);
+  TextBlock b = layoutText(atlas, "one two three four five six seven", 32, 90, TextAlign::Left);
+  ASSERT_GE(b.lines, 4);
+  const float lineHeight = b.size.y / static_cast<float>(b.lines);
+  const TextBlock whole = b;
+  keepLastLines(b, lineHeight * 2.5f);
+  EXPECT_EQ(b.lines, 2);
+  EXPECT_FLOAT_EQ(b.size.y, lineHeight * 2);
+  // What is left is the block's last two lines, now on top, inside the height.
+  std::size_t kept = 0;
+  for (const GlyphQuad& q : whole.quads) kept += q.line >= whole.lines - 2;
+  EXPECT_EQ(b.quads.size(), kept);
+  for (const GlyphQuad& q : b.quads) {
+    EXPECT_LT(q.line, 2);
+    EXPECT_GE(q.min.y, -b.size.y - 0.5f);
+    EXPECT_LE(q.max.y, 0.5f + lineHeight * 0.2f);
+  }
+  TextBlock one = layoutText(atlas, "one two three four", 32, 60, TextAlign::Left);
+  keepLastLines(one, 1);
+  EXPECT_EQ(one.lines, 1) << "a field lower than a line still shows the last one";
+  EXPECT_FALSE(one.quads.empty());
+}
+
 TEST(Text, MalformedUtf8BecomesReplacementCharacters) {
   EXPECT_EQ(decodeUtf8("aЖ开\xF0\x9F\x98\x80"), (std::vector<std::uint32_t>{'a', 0x416, 0x5F00, 0x1F600}));
   EXPECT_EQ(decodeUtf8("\xC3"), (std::vector<std::uint32_t>{0xFFFD}));

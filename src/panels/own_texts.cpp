@@ -1,0 +1,80 @@
+#include "panels/own_texts.h"
+
+#include <array>
+
+#include "platform/store/store.h"
+#include "saved/saved_keys.h"
+
+namespace kart::own_texts {
+
+namespace {
+
+// English, Russian, Chinese, Japanese, French, German, Italian, Spanish. The Chinese follows the
+// traditional characters of the description's table.
+using Row = std::array<const char*, kLanguages>;
+const std::array<Row, kCount> kTexts = {{
+    {"Resume", "Продолжить", "繼續", "再開", "Reprendre", "Weiter", "Riprendi", "Continuar"},
+    {"FINISHED!", "ФИНИШ!", "完成比賽！", "ゴール！", "ARRIVÉE !", "IM ZIEL!", "TRAGUARDO!", "¡META!"},
+    {"Out of fuel", "Закончился бензин", "汽油耗盡", "ガソリン切れ", "Panne d'essence", "Kein Benzin mehr", "Benzina finita",
+     "Sin gasolina"},
+    {"Destroyed", "Машина разбита", "賽車被摧毀", "大破", "Détruit", "Zerstört", "Distrutto", "Destruido"},
+    {"Time is up", "Время вышло", "時間到", "時間切れ", "Temps écoulé", "Die Zeit ist um", "Tempo scaduto",
+     "Se acabó el tiempo"},
+    {"Best time", "Лучшее время", "最佳時間", "ベストタイム", "Meilleur temps", "Bestzeit", "Miglior tempo", "Mejor tiempo"},
+    {"Your first race", "Твоя первая гонка", "你的第一場比賽", "はじめてのレース", "Ta première course", "Dein erstes Rennen",
+     "La tua prima gara", "Tu primera carrera"},
+    {"Right: the accelerator and the brake. Left: the steering arrows (or the keys W A S D).",
+     "Справа педали газа и тормоза, слева стрелки руля (или клавиши W A S D).",
+     "右邊是油門和剎車，左邊是方向箭頭（或W A S D鍵）。",
+     "右はアクセルとブレーキ、左はハンドルの矢印（またはW A S Dキー）。",
+     "À droite, l'accélérateur et le frein ; à gauche, les flèches de direction (ou les touches W A S D).",
+     "Rechts Gas und Bremse, links die Lenkpfeile (oder die Tasten W A S D).",
+     "A destra acceleratore e freno, a sinistra le frecce di sterzo (o i tasti W A S D).",
+     "A la derecha, acelerador y freno; a la izquierda, las flechas de dirección (o las teclas W A S D)."},
+    {"Stuck? The flag button puts you back on the last checkpoint.",
+     "Застрял? Кнопка с флажком вернёт тебя на последнюю контрольную точку.",
+     "卡住了？旗子按鈕會把你送回上一個檢查點。",
+     "動けない？旗のボタンで最後のチェックポイントに戻れます。",
+     "Coincé ? Le bouton drapeau te ramène au dernier point de contrôle.",
+     "Festgefahren? Die Flaggen-Taste bringt dich zum letzten Kontrollpunkt zurück.",
+     "Bloccato? Il pulsante con la bandiera ti riporta all'ultimo checkpoint.",
+     "¿Atascado? El botón de la bandera te devuelve al último punto de control."},
+    {"The tank lasts about a lap: drive through the red canisters under the orange beacons.",
+     "Бензина хватает примерно на круг: проезжай через красные канистры под оранжевыми маяками.",
+     "汽油大約只夠跑一圈：駛過橙色光柱下的紅色油桶。",
+     "ガソリンは約1周分です。オレンジの光の柱の下の赤い缶を通り抜けてください。",
+     "L'essence dure environ un tour : passe sur les bidons rouges sous les balises orange.",
+     "Das Benzin reicht etwa eine Runde: Fahr durch die roten Kanister unter den orangen Lichtsäulen.",
+     "La benzina dura circa un giro: passa sulle taniche rosse sotto i fari arancioni.",
+     "La gasolina dura una vuelta: pasa por los bidones rojos bajo las balizas naranjas."},
+    {"The heart button uses a first-aid kit; the green rings on the road heal too.",
+     "Кнопка с сердцем тратит аптечку; зелёные кольца на дороге тоже лечат.",
+     "愛心按鈕使用急救包；路上的綠色圓環也能治療。",
+     "ハートのボタンで救急キットを使います。道の緑の輪でも回復します。",
+     "Le bouton cœur utilise une trousse de soins ; les anneaux verts sur la route soignent aussi.",
+     "Die Herz-Taste nutzt einen Verbandskasten; die grünen Ringe auf der Straße heilen auch.",
+     "Il pulsante cuore usa un kit di pronto soccorso; anche gli anelli verdi sulla strada curano.",
+     "El botón del corazón usa un botiquín; los anillos verdes de la carretera también curan."},
+    {"Got it", "Понятно", "知道了", "わかった", "Compris", "Verstanden", "Capito", "Entendido"},
+    {"Home", "Меню", "主選單", "ホーム", "Accueil", "Menü", "Menu", "Inicio"},
+    {"Replay", "Заново", "重玩", "もう一度", "Rejouer", "Nochmal", "Rigioca", "Repetir"},
+    {"CONTINUE?", "ПРОДОЛЖИТЬ?", "繼續？", "続けますか？", "CONTINUER ?", "WEITERFAHREN?", "CONTINUARE?", "¿CONTINUAR?"},
+    {"Watch a video to drive on", "Посмотри видео, чтобы ехать дальше", "觀看影片即可繼續比賽", "動画を見てレースを続けよう",
+     "Regarde une vidéo pour continuer", "Sieh ein Video und fahr weiter", "Guarda un video per continuare",
+     "Mira un vídeo para seguir"},
+}};
+
+}  // namespace
+
+const char* text(Id id, int language) {
+  if (id < 0 || id >= kCount) return "";
+  if (language < 0 || language >= kLanguages) language = 0;
+  return kTexts[static_cast<std::size_t>(id)][static_cast<std::size_t>(language)];
+}
+
+std::string text(Id id, const Store& store) {
+  const bool localized = !store.getString(saved::textKey(0)).empty();
+  return text(id, localized ? store.getInt(saved::Language) : 0);
+}
+
+}  // namespace kart::own_texts
