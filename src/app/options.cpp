@@ -85,6 +85,10 @@ std::string usageText() {
          "  --type TEXT[@SECONDS]     type TEXT into the input field that has the focus; repeatable\n"
          "  --language N              system language of a first run: 0 English, 1 Russian, 2 Chinese,\n"
          "                            3 Japanese, 4 French, 5 German, 6 Italian, 7 Spanish (default: LANG)\n"
+         "  --record FILE             write each race's recording to FILE (for a bug report)\n"
+         "  --replay FILE             play a recorded race back exactly; headless, it prints the recorded\n"
+         "                            run's summary line (exit 3: recorded by another build or on another\n"
+         "                            course; 4: not a readable recording; 5: the replay went another way)\n"
          "  --help                    this text\n"
          "\n"
          "A headless run ends by printing one JSON line that summarises it.\n";
@@ -189,12 +193,19 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (need(i, a, v)) o.screenshotPath = v;
     } else if (a == "--frame-times") {
       if (need(i, a, v)) o.frameTimesPath = v;
+    } else if (a == "--replay") {
+      if (need(i, a, v)) o.replayPath = v;
+    } else if (a == "--record") {
+      if (need(i, a, v)) o.recordPath = v;
     } else {
       r.error = "unknown option: " + a;
     }
   }
   if (!r.error.empty() || o.storeCommand) return r;
   if (atFrameGiven && o.screenshotPath.empty()) r.error = "--at-frame only makes sense with --screenshot PATH";
+  else if (!o.replayPath.empty() && (o.autopilot || !o.scene.empty() || !o.presses.empty() || !o.drags.empty() ||
+                                     !o.typings.empty() || !o.recordPath.empty() || !o.ads.empty()))
+    r.error = "--replay plays the recorded race as it was driven: it takes no --scene, --autopilot, --ads, --press, --drag, --type or --record";
   else if (o.headless && !o.screenshotPath.empty())
     r.error = "--screenshot needs a window, which --headless turns off (SDL_VIDEODRIVER=offscreen draws without a display)";
   return r;

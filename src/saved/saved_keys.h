@@ -44,6 +44,8 @@ inline constexpr const char* Music = "Music";
 inline constexpr const char* Sound = "Sound";
 inline constexpr const char* Vibration = "Vibration";
 inline constexpr const char* Language = "Language";
+// Our own: 1 hides the ghost of the best race and its splits; absent (0) shows them.
+inline constexpr const char* HideGhost = "HideGhost";
 
 // Flow and prompts (integers; "Rating" presence tested).
 inline constexpr const char* Rating = "Rating";

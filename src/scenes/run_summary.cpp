@@ -6,7 +6,9 @@
 #include "menu/start_camera.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
+#include "race/best_race.h"
 #include "race/checkpoints_controller.h"
+#include "race/ghost_kart.h"
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
 #include "race/race_state.h"
@@ -52,10 +54,16 @@ RunSummary summarizeRun(const World& world) {
     if (const SceneObject* field = world.find("ReportField"))
       if (const auto* f = field->getComponent<UiInputField>()) s.reportText = f->text;
   }
+  const BestRace* best = world.service<BestRace>();
+  if (best && best->clock) s.best = *best->clock / 50.0;
   if (world.activeSceneIndex() != kRaceScene) return s;
 
   const RaceState* race = world.service<RaceState>();
   if (!race) return s;
+  if (race->circles >= CheckpointsController::kLaps && (!best || !best->clock || race->time < *best->clock))
+    s.best = race->time / 50.0;
+  if (SceneObject* g = world.find("Ghost"))
+    if (auto* ghost = g->getComponent<GhostKart>()) s.ghostSplit = ghost->lastSplit;
   s.raceClock = race->time / 50.0;
   s.laps = race->circles;
   s.finished = race->circles >= CheckpointsController::kLaps;
