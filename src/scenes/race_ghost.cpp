@@ -19,7 +19,10 @@ constexpr Color kGhostTint{0.72f, 0.86f, 1.0f, 0.38f};
 // name, and must never find the ghost's.
 void makeGhostly(SceneObject& o) {
   o.setName("Ghost" + o.name());
-  for (MeshRenderer* r : o.getComponents<MeshRenderer>()) r->material.color = kGhostTint;
+  for (MeshRenderer* r : o.getComponents<MeshRenderer>()) {
+    r->material.mainTexture.clear();
+    r->material.color = kGhostTint;
+  }
   for (std::size_t i = 0; i < o.childCount(); ++i) makeGhostly(o.child(i));
 }
 
