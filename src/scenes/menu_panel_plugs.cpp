@@ -69,6 +69,11 @@ void attachSettings(SceneObject& settings, UiText& languageName, MenuParts& part
   ui::image(toggle, {.sprite = "", .color = {0, 0, 0, 0}});
   s.toggle = &toggle.addComponent<UiToggle>();
   s.toggle->setIsOn(true);  // vibration is on until the store says otherwise
+  ui::textRect(settings, {.name = "GhostLabel", .pivot = {0, 0.5f}, .position = {140, 10}, .size = {120, 50}},
+               {.text = "Ghost", .size = 30, .color = kLabel, .align = TextAlign::Left});
+  SceneObject& ghost = ui::rect(settings, {.name = "GhostToggle", .pivot = {0, 0.5f}, .position = {260, 10}, .size = {50, 50}});
+  ui::image(ghost, {.sprite = "", .color = {0, 0, 0, 0}});
+  s.ghost = &ghost.addComponent<UiToggle>();
   s.click = parts.menu->click;
   Ref<StartCamera> m(parts.menu);
   s.remove = caption(ui::buttonRect(settings, {.name = "Remove", .anchor = {0.5f, 0}, .position = {0, 65}, .size = {460, 64}},
