@@ -20,6 +20,7 @@ void GhostKart::start() {
   best_ = world().service<BestRace>();
   if (best_ && !best_->clock) best_ = nullptr;
   shown_ = store().getInt(saved::HideGhost) != 1;
+  kart_ = world().find("Kart");
   seenPasses_ = RaceState::of(*this).checkpointsPassed;
   if (split) split->text.clear();
   if (SceneObject* m = model.get()) m->setActive(false);
@@ -44,7 +45,9 @@ void GhostKart::update() {
 
   SceneObject* m = model.get();
   if (!m) return;
-  const std::optional<GhostPose> pose = shown_ && best_ ? best_->poseAt(race.time) : std::nullopt;
+  std::optional<GhostPose> pose = shown_ && best_ ? best_->poseAt(race.time) : std::nullopt;
+  if (const SceneObject* kart = kart_.get(); pose && kart && glm::length(kart->transform().position() - pose->position) < kHiddenWithin)
+    pose.reset();
   if (m->activeSelf() != pose.has_value()) m->setActive(pose.has_value());
   if (pose) {
     m->transform().setPosition(pose->position);

@@ -25,6 +25,8 @@ class GhostKart : public Component {
   static constexpr double kSplitSeconds = 2.5;  // how long a split stays, in game time
   static constexpr Color kAhead{0.35f, 1, 0.4f, 1};
   static constexpr Color kBehind{1, 0.38f, 0.32f, 1};
+  // Nearer than this to the player's kart the ghost is not drawn: inside it, it only muddles it.
+  static constexpr float kHiddenWithin = 2.5f;
 
   // The latest split in seconds, negative when ahead of the best race; none before the first.
   std::optional<double> lastSplit;
@@ -39,6 +41,7 @@ class GhostKart : public Component {
 
  private:
   const BestRace* best_ = nullptr;
+  Ref<SceneObject> kart_;
   bool shown_ = true;
   std::int32_t seenPasses_ = 0;
   double splitLeft_ = 0;

@@ -80,6 +80,9 @@ TEST_F(RaceGhost, TheGhostDrivesTheBestRacesPosesAndIsNoPartOfThePhysics) {
   race().time = 30;  // between the poses at 20 and 40 steps
   world.runFrame(1.0 / 60);
   EXPECT_NEAR(model.transform().position().z, 15, 1e-4);
+  best.poses[1].position = best.poses[2].position = world.find("Kart")->transform().position();
+  world.runFrame(1.0 / 60);
+  EXPECT_FALSE(model.activeSelf()) << "not drawn inside the player's kart";
   race().time = 301;  // past the best race's end
   world.runFrame(1.0 / 60);
   EXPECT_FALSE(model.activeSelf());
