@@ -9,6 +9,7 @@
 
 #include "app/best_race_file.h"
 #include "app/json_line.h"
+#include "app/millisecond_clock.h"
 #include "app/race_playback.h"
 #include "app/race_recorder.h"
 #include "app/drag_script.h"
@@ -177,7 +178,7 @@ int runGame(const Options& o) {
   std::unique_ptr<FrameClock> ownClock;
   // A screenshot is of the same frame every time: its frames take the fixed time.
   if (headless || !o.screenshotPath.empty()) ownClock = std::make_unique<FixedClock>(o.frameSeconds);
-  else ownClock = std::make_unique<RealClock>();
+  else ownClock = std::make_unique<MillisecondClock>(std::make_unique<RealClock>());
   FrameClock* clock = playback ? &playback->clock() : ownClock.get();
 
   std::optional<long> frames = o.frames;

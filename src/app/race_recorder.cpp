@@ -125,7 +125,9 @@ bool RaceRecorder::allowInput(Kind kind, SceneObject* target, const PointerEvent
   if (kind == Kind::Focus) {
     in.focused = focused;
   } else {
-    if (!target) return true;
+    // What lies on top of every scene (an advert's screen) is not the race's: what it does to
+    // the race comes back through the advert's outcome.
+    if (!target || world_.keptAcrossLoads(*target)) return true;
     in.target = objectPath(*target);
     in.pointer = event;
   }

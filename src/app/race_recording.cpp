@@ -52,19 +52,19 @@ class Reader {
   std::uint64_t u() {
     std::uint64_t v = 0;
     for (int shift = 0; shift < 64; shift += 7) {
-      if (!ok_ || at_ >= in_.size()) return fail();
+      if (!ok_ || at_ >= in_.size()) return failed();
       const auto b = static_cast<unsigned char>(in_[at_++]);
       v |= static_cast<std::uint64_t>(b & 0x7f) << shift;
       if (!(b & 0x80)) return v;
     }
-    return fail();
+    return failed();
   }
   std::int64_t s() {
     const std::uint64_t v = u();
     return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
   }
   std::uint64_t fixed(int bytes) {
-    if (!ok_ || in_.size() - at_ < static_cast<std::size_t>(bytes)) return fail();
+    if (!ok_ || in_.size() - at_ < static_cast<std::size_t>(bytes)) return failed();
     std::uint64_t v = 0;
     for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(static_cast<unsigned char>(in_[at_++])) << (8 * i);
     return v;
@@ -78,15 +78,16 @@ class Reader {
     at_ += n;
     return v;
   }
+  void fail() { failed(); }
   // A number of things that follow, each at least a byte long.
   std::uint64_t count() {
     const std::uint64_t n = u();
-    if (n > in_.size() - at_) return fail();
+    if (n > in_.size() - at_) return failed();
     return n;
   }
 
  private:
-  std::uint64_t fail() {
+  std::uint64_t failed() {
     ok_ = false;
     return 0;
   }
@@ -147,6 +148,79 @@ BestRace readBest(Reader& r) {
     b.poses.push_back(p);
   }
   return b;
+}
+
+// Frame times come in two kinds. A fixed clock's are one long run of a single value (1/60 s,
+// kept bit for bit). The wall clock's are whole milliseconds (MillisecondClock) that wander by a
+// millisecond or so from frame to frame: each is written as two bits, "as the last", "one more",
+// "one less" or "see the list", with the rare larger changes in a list after them.
+enum : unsigned { kFrameRuns = 0, kFrameMillis = 1 };
+
+std::optional<std::int64_t> wholeMillis(double seconds) {
+  const std::int64_t ms = std::llround(seconds * 1000);
+  if (ms < 0 || static_cast<double>(ms) / 1000 != seconds) return std::nullopt;
+  return ms;
+}
+
+void writeFrames(Writer& w, const std::vector<RaceRecording::FrameRun>& frames) {
+  bool millis = !frames.empty();
+  for (const RaceRecording::FrameRun& f : frames) millis = millis && wholeMillis(f.seconds);
+  if (!millis || frames.size() < 8) {
+    w.u(kFrameRuns);
+    w.u(frames.size());
+    for (const RaceRecording::FrameRun& f : frames) {
+      w.f64(f.seconds);
+      w.u(f.count);
+    }
+    return;
+  }
+  std::string codes;
+  std::vector<std::int64_t> jumps;
+  std::uint64_t n = 0;
+  std::int64_t last = *wholeMillis(frames.front().seconds);
+  for (const RaceRecording::FrameRun& f : frames) {
+    const std::int64_t ms = *wholeMillis(f.seconds);
+    for (std::uint32_t k = 0; k < f.count; ++k, ++n) {
+      const std::int64_t d = ms - last;
+      const unsigned code = d == 0 ? 0 : d == 1 ? 1 : d == -1 ? 2 : 3;
+      if (code == 3) jumps.push_back(d);
+      if (n % 4 == 0) codes.push_back(0);
+      codes.back() = static_cast<char>(static_cast<unsigned char>(codes.back()) | (code << (2 * (n % 4))));
+      last = ms;
+    }
+  }
+  w.u(kFrameMillis);
+  w.u(n);
+  w.u(static_cast<std::uint64_t>(*wholeMillis(frames.front().seconds)));
+  w.str(codes);
+  w.u(jumps.size());
+  for (std::int64_t d : jumps) w.s(d);
+}
+
+void readFrames(Reader& r, RaceRecording& rec) {
+  if (r.u() == kFrameRuns) {
+    for (std::uint64_t n = r.count(), i = 0; i < n && r.ok(); ++i) {
+      RaceRecording::FrameRun f;
+      f.seconds = r.f64();
+      f.count = static_cast<std::uint32_t>(r.u());
+      rec.frames.push_back(f);
+    }
+    return;
+  }
+  const std::uint64_t n = r.u();
+  std::int64_t ms = static_cast<std::int64_t>(r.u());
+  const std::string codes = r.str();
+  std::vector<std::int64_t> jumps;
+  for (std::uint64_t k = r.count(), i = 0; i < k && r.ok(); ++i) jumps.push_back(r.s());
+  if (!r.ok() || codes.size() != (n + 3) / 4) return r.fail();
+  std::size_t jump = 0;
+  for (std::uint64_t i = 0; i < n; ++i) {
+    const unsigned code = (static_cast<unsigned char>(codes[i / 4]) >> (2 * (i % 4))) & 3;
+    if (code == 3 && jump >= jumps.size()) return r.fail();
+    ms += code == 0 ? 0 : code == 1 ? 1 : code == 2 ? -1 : jumps[jump++];
+    if (ms < 0) return r.fail();
+    rec.addFrame(static_cast<double>(ms) / 1000);
+  }
 }
 
 bool isPointer(RecordedInput::Type t) {
@@ -247,16 +321,7 @@ std::string encodeRecording(const RaceRecording& rec) {
     else w.str(e.s);
   }
 
-  w.u(rec.frames.size());
-  for (const RaceRecording::FrameRun& f : rec.frames) {
-    // Frame times are whole microseconds, but a fixed clock's 1/60 s is not: it is kept exact.
-    const std::int64_t micros = std::llround(f.seconds * 1e6);
-    const bool exact = static_cast<double>(micros) * 1e-6 == f.seconds;
-    w.u(exact ? 0 : 1);
-    if (exact) w.u(static_cast<std::uint64_t>(micros));
-    else w.f64(f.seconds);
-    w.u(f.count);
-  }
+  writeFrames(w, rec.frames);
 
   std::map<std::string, std::uint64_t> targetIndex;
   std::vector<const std::string*> targets;
@@ -367,12 +432,7 @@ DecodedRecording decodeRecording(std::string_view bytes) {
     else e.s = r.str();
     rec.store.push_back(std::move(e));
   }
-  for (std::uint64_t n = r.count(), i = 0; i < n && r.ok(); ++i) {
-    RaceRecording::FrameRun f;
-    f.seconds = r.u() == 0 ? static_cast<double>(r.u()) * 1e-6 : r.f64();
-    f.count = static_cast<std::uint32_t>(r.u());
-    rec.frames.push_back(f);
-  }
+  readFrames(r, rec);
   std::vector<std::string> targets;
   for (std::uint64_t n = r.count(), i = 0; i < n && r.ok(); ++i) targets.push_back(r.str());
 

@@ -122,6 +122,23 @@ TEST(RaceRecordingFile, WhatIsWrittenIsReadBack) {
   EXPECT_EQ(out.summary, in.summary);
 }
 
+TEST(RaceRecordingFile, TheWallClocksWholeMillisecondsComeBackBitForBitInAQuarterByteEach) {
+  RaceRecording r;
+  std::vector<double> times;
+  for (int i = 0; i < 6000; ++i) times.push_back((i % 3 == 2 ? 16 : 17) / 1000.0);
+  times[100] = 0.25;  // a stall
+  times[101] = 0;
+  for (double t : times) r.addFrame(t);
+  const std::string bytes = encodeRecording(r);
+  EXPECT_LT(bytes.size(), 1700u);
+  DecodedRecording d = decodeRecording(bytes);
+  ASSERT_TRUE(d.recording) << d.error;
+  std::vector<double> back;
+  for (const RaceRecording::FrameRun& f : d.recording->frames)
+    for (std::uint32_t k = 0; k < f.count; ++k) back.push_back(f.seconds);
+  EXPECT_EQ(back, times);
+}
+
 TEST(RaceRecordingFile, BytesThatAreNotAWholeRecordingAreRefused) {
   const std::string good = encodeRecording(sample());
   for (std::size_t n = 0; n < good.size(); ++n)

@@ -293,6 +293,12 @@ SceneObject* World::find(const std::string& name) const {
   return nullptr;
 }
 
+bool World::keptAcrossLoads(const SceneObject& object) const {
+  const SceneObject* root = &object;
+  while (root->parent_) root = root->parent_;
+  return keptRoots_.count(const_cast<SceneObject*>(root)) > 0;
+}
+
 void World::keepAcrossLoads(SceneObject& object) {
   SceneObject* root = &object;
   while (root->parent_) root = root->parent_;

@@ -111,6 +111,8 @@ class World {
   SceneObject* find(const std::string& name) const;
   // Keeps a root object alive across scene loads.
   void keepAcrossLoads(SceneObject& root);
+  // Whether the object's root is kept across scene loads (an advert's screen, a driver).
+  bool keptAcrossLoads(const SceneObject& object) const;
   std::size_t rootCount() const { return roots_.size(); }
   // Removes every object now, survivors included, with their callbacks; for shutting down
   // while the services the components use still exist. Never from a callback.
