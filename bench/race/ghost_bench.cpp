@@ -49,7 +49,7 @@ struct RaceRun {
   }
 };
 
-// The best race: one whole autopilot race, recorded.
+// The best race: one whole autopilot race, recorded, its poses shifted so that the ghost drives.
 const BestRace& bestRace() {
   static const BestRace best = [] {
     RaceRun run(true);
@@ -57,7 +57,10 @@ const BestRace& bestRace() {
     for (long f = 0; f < 50L * 600 && !run.world.quitRequested(); ++f) run.world.runFrame(0.02);
     run.world.loadScene(kMenuScene);  // the race ends, and becomes the best
     run.world.flushSceneLoad();
-    return run.recorder->best();
+    BestRace b = run.recorder->best();
+    // 1.2 s ahead: the same driver's ghost would sit inside the kart, where it is not drawn.
+    b.poses.erase(b.poses.begin(), b.poses.begin() + 3);
+    return b;
   }();
   return best;
 }
