@@ -7,7 +7,11 @@
 #include <memory>
 #include <thread>
 
+#include "app/best_race_file.h"
 #include "app/json_line.h"
+#include "app/millisecond_clock.h"
+#include "app/race_playback.h"
+#include "app/race_recorder.h"
 #include "app/drag_script.h"
 #include "app/press_script.h"
 #include "app/text_script.h"
@@ -30,6 +34,7 @@
 #include "platform/web/web_poller.h"
 #include "platform/window/window_presentation.h"
 #include "race/drive_control_names.h"
+#include "scenes/course_fingerprint.h"
 #include "scenes/race_scene.h"
 #include "scenes/run_summary.h"
 #include "scenes/scene_catalog.h"
@@ -69,7 +74,7 @@ void writeFrameTimes(const std::string& path, const std::vector<FrameTime>& fram
   std::fclose(f);
 }
 
-void printSummary(const World& world) {
+std::string summaryLine(const World& world) {
   RunSummary s = summarizeRun(world);
   JsonLine j;
   j.add("scene", s.scene).add("frames", static_cast<long long>(s.frames)).add("seconds", s.seconds);
@@ -89,8 +94,9 @@ void printSummary(const World& world) {
   opt("popup", s.popup);
   opt("report_text", s.reportText);
   opt("plate", s.plate);
-  std::printf("%s\n", j.str().c_str());
-  std::fflush(stdout);
+  opt("ghost_split", s.ghostSplit);
+  opt("best", s.best);
+  return j.str();
 }
 
 }  // namespace
@@ -99,15 +105,30 @@ int runGame(const Options& o) {
   LoadedSettings settings = loadSettings(o, [](const char* name) { return std::getenv(name); });
   if (logsAt(LogLevel::Warn))
     for (const auto& w : settings.warnings) std::fprintf(stderr, "kart: %s\n", w.c_str());
+  // A replay plays on a copy of the saved data its race began with; the player's is not opened.
+  std::optional<RaceRecording> replayed;
+  if (!o.replayPath.empty()) {
+    RacePlayback::Loaded loaded = RacePlayback::load(o.replayPath);
+    if (!loaded.recording) {
+      std::fprintf(stderr, "kart: %s\n", loaded.error.c_str());
+      return loaded.exitCode;
+    }
+    replayed = std::move(loaded.recording);
+  }
   // Never null: a store that cannot be written keeps what it could read, and says so.
-  std::unique_ptr<Store> store = SqliteStore::open(settings.storePath);
+  std::unique_ptr<Store> store;
+  if (replayed) store = std::make_unique<MemoryStore>();
+  else store = SqliteStore::open(settings.storePath);
 
   registerGameArt();
   SceneRegistry registry;
   registerGameScenes(registry);
   World world;
-  world.setStore(store.get());
-  StoreNotice storeNotice(world, *store);
+  std::unique_ptr<RacePlayback> playback;
+  if (replayed) playback = std::make_unique<RacePlayback>(world, std::move(*replayed));
+  Store& activeStore = playback ? playback->store() : *store;
+  world.setStore(&activeStore);
+  StoreNotice storeNotice(world, activeStore);
   world.setSceneRegistry(&registry);
   world.setService<BuildSettings>(&settings.build);
   std::unique_ptr<PhysicsWorld> physics = PhysicsWorld::create(world);
@@ -119,6 +140,13 @@ int runGame(const Options& o) {
   world.setService<WebClient>(&web);
   HouseAds houseAds(world, web, settings.build.serviceUrl);
   ScriptedAds scriptedAds(world);
+  // Before any driver and any scene: the recorder sees every race whole.
+  std::unique_ptr<RaceRecorder> recorder;
+  if (!playback) {
+    recorder = std::make_unique<RaceRecorder>(world, RaceRecorder::Files{bestRacePath(settings.storePath), o.recordPath});
+    if (std::optional<RaceRecording> best = loadBestRace(bestRacePath(settings.storePath), courseFingerprint()))
+      recorder->setBest(std::move(best->race));
+  }
   AdsService* ads = &houseAds;
   if (!o.ads.empty()) {
     // Scripted outcome: ready at once (unless unavailable), whatever the settings say.
@@ -127,6 +155,8 @@ int runGame(const Options& o) {
     scriptedAds.initialize(settings.build.adsGameId, settings.build.adsTestMode);
     ads = &scriptedAds;
   }
+  if (playback) ads = &playback->adverts();
+  else ads = &recorder->recordAdverts(*ads);
   world.setService<AdsService>(ads);
   if (!settings.build.adsGameId.empty()) ads->initialize(settings.build.adsGameId, settings.build.adsTestMode);
 
@@ -148,15 +178,16 @@ int runGame(const Options& o) {
     window->router().setWorldPicker([&world, &router = window->router()](Vec2 pixel) {
       return pickCollider(world, pixel, router.screenSize());
     });
-  std::unique_ptr<FrameClock> clock;
+  std::unique_ptr<FrameClock> ownClock;
   // A screenshot is of the same frame every time: its frames take the fixed time.
-  if (headless || !o.screenshotPath.empty()) clock = std::make_unique<FixedClock>(o.frameSeconds);
-  else clock = std::make_unique<RealClock>();
+  if (headless || !o.screenshotPath.empty()) ownClock = std::make_unique<FixedClock>(o.frameSeconds);
+  else ownClock = std::make_unique<MillisecondClock>(std::make_unique<RealClock>());
+  FrameClock* clock = playback ? &playback->clock() : ownClock.get();
 
   std::optional<long> frames = o.frames;
   // The autopilot ends a headless race run itself; anything else needs a limit.
   bool autopilotRace = o.autopilot && sceneIndex(o.scene) == kRaceScene;
-  if (headless && !frames && !o.seconds && !autopilotRace) frames = kDefaultHeadlessFrames;
+  if (headless && !frames && !o.seconds && !autopilotRace && !playback) frames = kDefaultHeadlessFrames;
   // A scripted journey goes on after the race; the run's limit ends it.
   if (o.autopilot)
     enableAutopilot(world, headless && o.presses.empty(),
@@ -193,11 +224,16 @@ int runGame(const Options& o) {
     if (!o.typings.empty()) world.addHooks((typings = std::make_unique<TextScript>(router, o.typings)).get());
   }
 
-  world.loadScene(sceneIndex(o.scene));
-  world.flushSceneLoad();
+  if (playback) {
+    playback->start();
+  } else {
+    world.loadScene(sceneIndex(o.scene));
+    world.flushSceneLoad();
+  }
   std::vector<FrameTime> frameTimes;
   auto lastFrame = std::chrono::steady_clock::now();
   while (!world.quitRequested()) {
+    if (playback && playback->done()) break;
     if (frames && static_cast<long>(world.time().frame) >= *frames) break;
     if (o.seconds && static_cast<double>(world.time().unscaledMicros) * 1e-6 >= *o.seconds - 1e-9) break;
     // Headless frames take no wall time, so game time would outrun the service's answers; while
@@ -212,14 +248,26 @@ int runGame(const Options& o) {
       frameTimes.push_back({std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - begin).count(), scene});
   }
   if (!o.frameTimesPath.empty()) writeFrameTimes(o.frameTimesPath, frameTimes);
-  if (headless) printSummary(world);
-  // A journey whose press never came must not pass: its button never showed.
+  const std::string summary = headless ? summaryLine(world) : std::string();
+  if (headless) {
+    std::printf("%s\n", summary.c_str());
+    std::fflush(stdout);
+  }
+  if (recorder) recorder->finish(summary);
   int exitCode = window ? window->exitCode() : 0;
+  // A journey whose press never came must not pass: its button never showed.
   if (presses && !presses->pending().empty()) {
     std::string names;
     for (const std::string& n : presses->pending()) names += (names.empty() ? "" : ", ") + n;
     std::fprintf(stderr, "kart: these presses never happened: %s\n", names.c_str());
     if (exitCode == 0) exitCode = kExitPressesMissed;
+  }
+  if (playback && headless && ((!playback->recording().summary.empty() && summary != playback->recording().summary) ||
+                               playback->misses() > 0)) {
+    std::fprintf(stderr, "kart: the replay went another way than the recorded race (%d inputs or adverts missed); it ended:\n%s\n"
+                 "where the recorded race ended:\n%s\n",
+                 playback->misses(), summary.c_str(), playback->recording().summary.c_str());
+    if (exitCode == 0) exitCode = RacePlayback::kDrifted;
   }
   if (presses) world.removeHooks(presses.get());
   if (drags) world.removeHooks(drags.get());

@@ -93,6 +93,10 @@ std::string usageText() {
          "  --type TEXT[@SECONDS]     type TEXT into the input field that has the focus; repeatable\n"
          "  --language N              system language of a first run: 0 English, 1 Russian, 2 Chinese,\n"
          "                            3 Japanese, 4 French, 5 German, 6 Italian, 7 Spanish (default: LANG)\n"
+         "  --record FILE             write each race's recording to FILE (for a bug report)\n"
+         "  --replay FILE             play a recorded race back exactly; headless, it prints the recorded\n"
+         "                            run's summary line (exit 4: recorded by another build or on another\n"
+         "                            course; 5: not a readable recording; 6: the replay went another way)\n"
          "  --quiet, -q               log errors only (KART_LOG=error|warn|info sets the level; default info)\n"
          "  --version                 the version and the commit it was built from\n"
          "  --help                    this text\n"
@@ -104,7 +108,9 @@ std::string usageText() {
          "  0  the run ended as asked (also when progress could not be saved: the game says so)\n"
          "  1  the window, the renderer or a screenshot failed; kart store: the store cannot be\n"
          "     read, a write did not reach the file, or get found no such key\n"
-         "  2  a usage error: nothing was run and no file was touched\n";
+         "  2  a usage error: nothing was run and no file was touched\n"
+         "  3  a scripted --press never happened (its button never showed)\n"
+         "  4, 5, 6  --replay: another build or course; not a readable recording; the race went another way\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -220,6 +226,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (need(i, a, v)) o.screenshotPath = v;
     } else if (a == "--frame-times") {
       if (need(i, a, v)) o.frameTimesPath = v;
+    } else if (a == "--replay") {
+      if (need(i, a, v)) o.replayPath = v;
+    } else if (a == "--record") {
+      if (need(i, a, v)) o.recordPath = v;
     } else if (a == "--version") {
       o.version = true;
     } else if (a == "--quiet" || a == "-q") {
@@ -231,6 +241,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
   }
   if (!r.error.empty() || o.storeCommand) return r;
   if (atFrameGiven && o.screenshotPath.empty()) r.error = "--at-frame only makes sense with --screenshot PATH";
+  else if (!o.replayPath.empty() && (o.autopilot || !o.scene.empty() || !o.presses.empty() || !o.drags.empty() ||
+                                     !o.typings.empty() || !o.recordPath.empty() || !o.ads.empty()))
+    r.error = "--replay plays the recorded race as it was driven: it takes no --scene, --autopilot, --ads, --press, --drag, --type or --record";
   else if (o.headless && !o.screenshotPath.empty())
     r.error = "--screenshot needs a window, which --headless turns off (SDL_VIDEODRIVER=offscreen draws without a display)";
   return r;

@@ -50,6 +50,8 @@ struct Options {
   };
   std::vector<Typing> typings;
   std::optional<int> language;  // --language N: the system language of a first run, 0-7
+  std::string replayPath;  // --replay FILE: play a recorded race back
+  std::string recordPath;  // --record FILE: write each race's recording there
   // `kart store ...`: the words after "store".
   bool storeCommand = false;
   std::vector<std::string> storeArgs;

@@ -33,6 +33,10 @@ void PanelSettings::awake() {
   if (UiSlider* s = sliders[0].get()) s->onValueChanged.push_back([this](float v) { Music(v); });
   if (UiSlider* s = sliders[1].get()) s->onValueChanged.push_back([this](float v) { Sound(v); });
   if (UiToggle* t = toggle.get()) t->onValueChanged.push_back([this](bool on) { Vibration(on); });
+  if (UiToggle* t = ghost.get())
+    t->onValueChanged.push_back([this](bool on) {
+      if (!settingUp_) store().setInt(saved::HideGhost, on ? 0 : 1);
+    });
 }
 
 void PanelSettings::start() {
@@ -45,6 +49,7 @@ void PanelSettings::start() {
   }
   settingUp_ = true;
   if (toggle && s.getInt(saved::Vibration) == 1) toggle->setIsOn(false);
+  if (ghost) ghost->setIsOn(s.getInt(saved::HideGhost) != 1);
   if (sliders[0]) sliders[0]->setValue(static_cast<float>(s.getInt(saved::Music)) / 100);
   if (sliders[1]) sliders[1]->setValue(static_cast<float>(s.getInt(saved::Sound)) / 100);
   settingUp_ = false;

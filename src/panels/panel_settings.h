@@ -1,6 +1,6 @@
 #pragma once
-// The settings panel: music and sound volumes (stored as whole percent), vibration, and the
-// name of the current language.
+// The settings panel: music and sound volumes (stored as whole percent), vibration, the ghost of
+// the best race, and the name of the current language.
 #include <array>
 
 #include "platform/audio/audio_source.h"
@@ -17,6 +17,7 @@ class PanelSettings : public Component {
   std::array<Sprite, 2> musicSprites, soundSprites;    // 0 silent, 1 any volume
   Ref<UiImage> music, sound;                           // the two icons
   Ref<UiToggle> toggle;                                // on = vibration on
+  Ref<UiToggle> ghost;                                 // on = the ghost of the best race drives (our own key)
   Ref<AudioSource> click;                              // the menu's click sound
 
   // Binds Music, Sound and Vibration to the sliders and the toggle.

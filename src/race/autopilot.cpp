@@ -65,7 +65,7 @@ bool Autopilot::raceOver(float dt) {
   if (!offerTaken_ && offerShownSeconds_ >= offerSeconds) {
     offerTaken_ = true;
     if (SceneObject* watch = offer->findChild("Watch"))
-      if (auto* button = watch->getComponent<UiButton>()) button->click();
+      if (auto* button = watch->getComponent<UiButton>()) button->clickFromInput();
   }
   return false;
 }

@@ -74,6 +74,7 @@ void CheckpointsController::Checking() {
 
   if (now == 0 && act == kLastCheckpoint) {
     ++rs.checkpointsPassed;
+    rs.passClock = rs.time;
     if (finish) finish->play();
     ++circles;
     if (circles < kLaps) {
@@ -101,6 +102,7 @@ void CheckpointsController::Checking() {
   if (now == act + 1) {
     actingCheckpoint = now;
     ++rs.checkpointsPassed;
+    rs.passClock = rs.time;
     if (SceneObject* marker = destroy.get()) {
       if (auto* sr = marker->getComponent<SpriteRenderer>()) sr->color = {0, 1, 0, 0.3f};
       world().destroy(*marker, 1.0);

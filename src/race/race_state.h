@@ -35,6 +35,7 @@ class RaceState : public Component {
   // Counted for the race screen's flash, which shows each new one once.
   std::int32_t coinsPaid = 0;          // coins paid this race, for track coins and checkpoints alike
   std::int32_t checkpointsPassed = 0;  // checkpoints passed in order this race, finish lines included
+  std::int32_t passClock = 0;          // the race clock at the latest of them, in steps
 
   void awake() override;
   void onDestroy() override;

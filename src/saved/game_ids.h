@@ -46,6 +46,7 @@ inline constexpr const char* kPanelRemoveAndExit = "PanelRemoveAndExit";
 inline constexpr const char* kPanelAchievements = "PanelAchievements";
 // The report's input field.
 inline constexpr const char* kReportField = "ReportField";
+inline constexpr const char* kGhost = "Ghost";  // the best race's see-through kart (our own)
 // The darkening backdrop behind a panel (menu) or the countdown (race).
 inline constexpr const char* kBackdrop = "BG";
 // The music player copied into the first scene; it survives scene loads.

@@ -52,6 +52,8 @@ inline constexpr const char* Music = "Music";
 inline constexpr const char* Sound = "Sound";
 inline constexpr const char* Vibration = "Vibration";
 inline constexpr const char* Language = "Language";
+// Our own: 1 hides the ghost of the best race and its splits; absent (0) shows them.
+inline constexpr const char* HideGhost = "HideGhost";
 
 // Flow and prompts (integers; "Rating" presence tested): "Rating" is 1 once a rating was
 // submitted, else how often the prompt was dismissed (2, 3, 4); "LoadScene" the loading picture

@@ -67,6 +67,11 @@ UiButton& attachSettings(SceneObject& settings, UiText& title, UiText& languageN
   ui::image(toggle, {.sprite = "", .color = {0, 0, 0, 0}});
   s.toggle = &toggle.addComponent<UiToggle>();
   s.toggle->setIsOn(true);  // vibration is on until the store says otherwise
+  ui::textRect(settings, {.name = "GhostLabel", .pivot = {0, 0.5f}, .position = {140, 10}, .size = {120, 50}},
+               {.text = "Ghost", .size = 30, .color = kLabel, .align = TextAlign::Left});
+  SceneObject& ghost = ui::rect(settings, {.name = "GhostToggle", .pivot = {0, 0.5f}, .position = {260, 10}, .size = {50, 50}});
+  ui::image(ghost, {.sprite = "", .color = {0, 0, 0, 0}});
+  s.ghost = &ghost.addComponent<UiToggle>();
   s.click = scenes::built(parts.menu).click;
   Ref<StartCamera> m(parts.menu);
   const ui::ButtonParts remove =

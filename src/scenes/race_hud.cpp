@@ -147,8 +147,9 @@ void buildHud(SceneBuild& build, RaceParts& parts) {
   parts.lapText = &ui::textRect(canvas, {.name = "Laps", .anchor = {1, 1}, .position = {-200, -40}, .size = {160, 60}},
                                 {.text = "1/3", .size = 44, .outline = kRim});
 
-  // Between the gauges (narrow enough to pass them on a 4:3 screen) and the low-fuel warning.
-  UiText& banner = ui::textRect(canvas, {.name = "LastLap", .anchor = {0.5f, 1}, .position = {0, -130}, .size = {380, 80}},
+  // Between the gauges (narrow enough to pass them on a 4:3 screen) and the low-fuel warning,
+  // clear of the split under the clock.
+  UiText& banner = ui::textRect(canvas, {.name = "LastLap", .anchor = {0.5f, 1}, .position = {0, -138}, .size = {380, 72}},
                                 {.text = "LAST LAP", .size = 72, .color = {0.9f, 1, 0, 0}, .outline = 3.5f});
   banner.setEnabled(false);  // shown when the third lap starts
   parts.lastLapBanner = &banner;

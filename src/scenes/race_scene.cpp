@@ -8,6 +8,7 @@
 #include "saved/game_ids.h"
 #include "scenes/race_course.h"
 #include "scenes/race_feel.h"
+#include "scenes/race_ghost.h"
 #include "scenes/race_hazards.h"
 #include "scenes/race_hud.h"
 #include "scenes/race_kart.h"
@@ -35,6 +36,7 @@ SceneRecipe raceSceneRecipe() {
   recipe.stages.push_back([parts](SceneBuild& b) {
     race_scene::buildHud(b, *parts);
     race_scene::buildFeel(b, *parts);
+    race_scene::buildGhost(b, *parts);
   });
   recipe.stages.push_back([parts](SceneBuild& b) {
     race_scene::buildLevel(b, *parts);

@@ -7,7 +7,9 @@
 #include "menu/start_camera.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
+#include "race/best_race.h"
 #include "race/checkpoints_controller.h"
+#include "race/ghost_kart.h"
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
 #include "race/race_state.h"
@@ -52,10 +54,16 @@ RunSummary summarizeRun(const World& world) {
     if (const SceneObject* field = world.find(names::kReportField))
       if (const auto* f = field->getComponent<UiInputField>()) s.reportText = f->text;
   }
+  const BestRace* best = world.service<BestRace>();
+  if (best && best->clock) s.best = *best->clock / static_cast<double>(Time::kPhysicsStepsPerSecond);
   if (world.activeSceneIndex() != kRaceScene) return s;
 
   const RaceState* race = world.service<RaceState>();
   if (!race) return s;
+  if (race->circles >= CheckpointsController::kLaps && (!best || !best->clock || race->time < *best->clock))
+    s.best = race->time / static_cast<double>(Time::kPhysicsStepsPerSecond);
+  if (SceneObject* g = world.find(names::kGhost))
+    if (auto* ghost = g->getComponent<GhostKart>()) s.ghostSplit = ghost->lastSplit;
   s.raceClock = race->time / static_cast<double>(Time::kPhysicsStepsPerSecond);
   s.laps = race->circles;
   s.finished = race->circles >= CheckpointsController::kLaps;

@@ -34,6 +34,10 @@ struct RunSummary {
   // The colour of the plate the player sees, the garage's or the race kart's, as "r,g,b,a"
   // (three decimals each).
   std::optional<std::string> plate;
+  // The latest split against the best race (seconds, negative ahead), in a race that has had
+  // one; the best race clock on record (seconds), this race's included once it is finished.
+  std::optional<double> ghostSplit;
+  std::optional<double> best;
 };
 
 RunSummary summarizeRun(const World& world);

@@ -93,6 +93,20 @@ TEST_F(MenuJourney, ReplayFromTheResultsGoesThroughTheLoadingScreenIntoANewRace)
   EXPECT_GT(std::stoi(storeValue(store, "MoneyPlay")) + std::stoi(storeValue(store, "Money")), 0);
 }
 
+TEST_F(MenuJourney, ASecondRaceFromTheResultsReplaysToTheSameSummaryWithTheFirstAsItsGhost) {
+  const std::string recording = dir.file("second.rec");
+  KartRun r = runKart("--headless --seconds 200 --autopilot --press Play@2 --press Replay --store " + store + " --service " + url +
+                      " --record " + recording);
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  ASSERT_EQ(field(r.out, "scene"), "\"race\"");
+  EXPECT_NE(field(r.out, "ghost_split"), "null") << "the first race, finished, is the second's ghost";
+  EXPECT_NE(field(r.out, "best"), "null");
+  // The second race began far into the run, after the menu, a race and the loading screen.
+  KartRun replay = runKart("--headless --replay " + recording);
+  EXPECT_EQ(replay.exitCode, 0);
+  EXPECT_EQ(replay.out, r.out);
+}
+
 // The keys of `kart store dump`.
 std::set<std::string> storeKeys(const std::string& store) {
   const std::string dump = runKart("store dump --store " + store).out;

@@ -47,6 +47,7 @@ class Settings : public ::testing::Test {
       auto& toggle = ui::rect(p, {.name = "Toggle"}).addComponent<UiToggle>();
       toggle.setIsOn(true);
       s.toggle = &toggle;
+      s.ghost = &ui::rect(p, {.name = "GhostToggle"}).addComponent<UiToggle>();
       s.click = &p.addComponent<AudioSource>();
       settings = &s;
 
@@ -131,6 +132,26 @@ TEST_F(Settings, SlidersStoreWholePercentCutTowardZeroAndSetTheVolumes) {
   EXPECT_EQ(store.getInt(saved::Vibration), 1);
   settings->toggle->setIsOn(true);
   EXPECT_EQ(store.getInt(saved::Vibration), 0);
+}
+
+TEST_F(Settings, TheGhostToggleShowsAndKeepsItsOwnKeyOnByDefault) {
+  struct Case {
+    bool stored;
+    int hideGhost;
+    bool on;
+  } cases[] = {{false, 0, true}, {true, 0, true}, {true, 1, false}};
+  for (const Case& c : cases) {
+    store.deleteAll();
+    if (c.stored) store.setInt(saved::HideGhost, c.hideGhost);
+    boot();
+    openSettings();
+    EXPECT_EQ(settings->ghost->isOn(), c.on) << c.hideGhost;
+    EXPECT_EQ(store.hasKey(saved::HideGhost), c.stored) << "opening the panel writes nothing";
+  }
+  settings->ghost->setIsOn(true);
+  EXPECT_EQ(store.getInt(saved::HideGhost), 0);
+  settings->ghost->setIsOn(false);
+  EXPECT_EQ(store.getInt(saved::HideGhost), 1);
 }
 
 TEST_F(Settings, GermanShowsItsLabelsAndTheLanguageName) {

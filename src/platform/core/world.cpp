@@ -300,6 +300,12 @@ SceneObject* World::find(const std::string& name) const {
   return nullptr;
 }
 
+bool World::keptAcrossLoads(const SceneObject& object) const {
+  const SceneObject* root = &object;
+  while (root->parent_) root = root->parent_;
+  return keptRoots_.count(const_cast<SceneObject*>(root)) > 0;
+}
+
 void World::keepAcrossLoads(SceneObject& object) {
   SceneObject* root = &object;
   while (root->parent_) root = root->parent_;
@@ -396,17 +402,21 @@ void World::deliverCollision(SceneObject& r, const Collision& col) {
   deliver(r, [&](Component& c) { c.onCollisionEnter(col); }, true);
 }
 void World::deliverPointerDown(SceneObject& t, const PointerEvent& e) {
+  if (inputObserver_ && !inputObserver_->allowInput(InputObserver::Kind::PointerDown, &t, e, false)) return;
   deliver(t, [&](Component& c) { c.onPointerDown(e); }, false);
 }
 void World::deliverPointerUp(SceneObject& t, const PointerEvent& e) {
+  if (inputObserver_ && !inputObserver_->allowInput(InputObserver::Kind::PointerUp, &t, e, false)) return;
   deliver(t, [&](Component& c) { c.onPointerUp(e); }, false);
 }
 void World::deliverDrag(SceneObject& t, const PointerEvent& e) {
+  if (inputObserver_ && !inputObserver_->allowInput(InputObserver::Kind::Drag, &t, e, false)) return;
   deliver(t, [&](Component& c) { c.onDrag(e); }, false);
 }
 
 void World::setApplicationFocus(bool focused) {
   if (focused_ == focused) return;
+  if (inputObserver_ && !inputObserver_->allowInput(InputObserver::Kind::Focus, nullptr, PointerEvent{}, focused)) return;
   CallbackLock lock(*this);
   focused_ = focused;
   for (std::size_t i = 0; i < components_.size(); ++i) {
@@ -490,6 +500,7 @@ void World::activateLoad() {
   removals_.clear();
   activeScene_ = load->buildIndex;
   activeSceneName_ = recipe ? recipe->name : std::string();
+  for (std::size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->sceneActivating(*this, load->buildIndex);
   for (auto& root : load->staged) add(std::move(root));
   if (load->progress) {
     load->progress->progress = 1;

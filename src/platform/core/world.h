@@ -21,6 +21,8 @@
 //   9. FrameHooks::draw.
 //  10. End of frame: queued removals take effect (onDisable, onDestroy, routines destroyed),
 //      then a pending scene load is carried out or an asynchronous one advances by one stage.
+//      Carrying one out: the old scene's objects go, FrameHooks::sceneActivating, then the new
+//      scene's objects come alive.
 //
 // Creation: handing an object tree to the world (scene build, instantiate, createChild on a live
 // object) runs awake() and, if the object is active, onEnable() of each component at once,
@@ -57,6 +59,20 @@ class FrameHooks {
   virtual void physicsStep(World& /*world*/, double /*dt*/) {}
   virtual void processEvents(World& /*world*/) {}
   virtual void draw(World& /*world*/) {}
+  // A scene load is carried out: the old scene is gone and the new one's objects are about to
+  // come alive (before their awake()).
+  virtual void sceneActivating(World& /*world*/, int /*buildIndex*/) {}
+};
+
+// Sees the input that reaches the scenes from outside (pointer events, button clicks, focus
+// changes) before it is delivered; false drops it. A recorder keeps a race's input this way, and
+// a replay keeps live input out of the race it plays back.
+class InputObserver {
+ public:
+  enum class Kind { PointerDown, PointerUp, Drag, Click, Focus };
+  virtual ~InputObserver() = default;
+  // `target` is null and `event` empty for Focus; `focused` is set for Focus only.
+  virtual bool allowInput(Kind kind, SceneObject* target, const PointerEvent& event, bool focused) = 0;
 };
 
 // Progress of an asynchronous scene load.
@@ -97,6 +113,8 @@ class World {
   SceneObject* find(const std::string& name) const;
   // Keeps a root object alive across scene loads.
   void keepAcrossLoads(SceneObject& root);
+  // Whether the object's root is kept across scene loads (an advert's screen, a driver).
+  bool keptAcrossLoads(const SceneObject& object) const;
   std::size_t rootCount() const { return roots_.size(); }
   // Removes every object now, survivors included, with their callbacks; for shutting down
   // while the services the components use still exist. Never from a callback (asserted).
@@ -157,6 +175,13 @@ class World {
   void deliverPointerUp(SceneObject& target, const PointerEvent& e);
   void deliverDrag(SceneObject& target, const PointerEvent& e);
   void setApplicationFocus(bool focused);
+  void setInputObserver(InputObserver* observer) { inputObserver_ = observer; }
+  // Whether input from outside may reach the scenes (see InputObserver); true without an observer.
+  bool allowInput(InputObserver::Kind kind, SceneObject* target, const PointerEvent& event = {}, bool focused = false) {
+    return !inputObserver_ || inputObserver_->allowInput(kind, target, event, focused);
+  }
+  // The clock as a recorded run had it, for a replay that starts where its recording did.
+  void restoreTime(const Time& time) { time_ = time; }
   bool hasFocus() const { return focused_; }
   // While suspended (an advert covers the game) frames run no physics, per-frame calls or
   // routines of the scene and game time stands still; events and drawing still happen.
@@ -235,6 +260,7 @@ class World {
   Store* store_ = nullptr;
   const SceneRegistry* registry_ = nullptr;
   std::vector<FrameHooks*> hooks_;
+  InputObserver* inputObserver_ = nullptr;
   std::unordered_map<std::type_index, void*> services_;
   // Declared before the objects, so that it outlives them should any be left at destruction.
   std::unordered_map<std::type_index, std::shared_ptr<void>> attachments_;

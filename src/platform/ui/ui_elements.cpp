@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/core/world.h"
+
 namespace kart {
+
+void UiButton::clickFromInput() {
+  if (interactable && world().allowInput(InputObserver::Kind::Click, &object())) click();
+}
 
 void UiSlider::setValue(float v) {
   v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));

@@ -50,6 +50,9 @@ class UiButton : public Component {
     auto handlers = onClick;  // a handler may change the list
     for (auto& h : handlers) h();
   }
+  // A click from outside the game (a finger, a key, a driver), which the world's input observer
+  // sees first and may keep out (a replay does).
+  void clickFromInput();
 };
 
 class UiSlider : public Component {

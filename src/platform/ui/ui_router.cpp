@@ -110,7 +110,7 @@ void UiRouter::pointerUp(int pointerId, Vec2 position) {
   Hit under = hitTest(position);
   bool over = under.ui ? under.receiver == t : (picker_ && picker_(position) == t);
   if (!over) return;
-  if (UiButton* b = t->getComponent<UiButton>()) b->click();
+  if (UiButton* b = t->getComponent<UiButton>()) b->clickFromInput();
   if (!(t = target.get())) return;
   if (UiToggle* g = t->getComponent<UiToggle>()) g->setIsOn(!g->isOn());
 }
