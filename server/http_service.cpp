@@ -1,6 +1,7 @@
 #include "http_service.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -17,6 +18,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -77,11 +79,14 @@ const char* phrase(int status) {
   }
 }
 
-std::string answer(int status, const std::string& type, const std::string& body, bool close, bool head) {
+// An HTTP/1.0 client keeps the connection open only when told so.
+std::string answer(int status, const std::string& type, const std::string& body, bool close, bool head,
+                   bool http10 = false) {
   std::string out = "HTTP/1.1 " + std::to_string(status) + " " + phrase(status) + "\r\nContent-Type: " + type +
                     "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
   if (status == 405) out += "Allow: POST\r\n";
   if (close) out += "Connection: close\r\n";
+  else if (http10) out += "Connection: keep-alive\r\n";
   out += "\r\n";
   if (!head) out += body;
   return out;
@@ -104,6 +109,7 @@ struct Connection {
   bool linger = false;      // ... after reading and dropping what still comes
   bool sentContinue = false;
   bool head = false;
+  bool http10 = false;
   std::string method, path;
   std::size_t bodyBytes = 0;
   std::string peer;  // the client's address, for the rate limit only
@@ -156,6 +162,8 @@ struct HttpService::Impl {
   int listenFd = -1;
   int epollFd = -1;
   int wakeFd = -1;
+  int spareFd = -1;  // held for the moment all others are taken
+  bool listenerResting = false;
   std::atomic<bool> stopping{false};
   std::unordered_map<std::uint64_t, std::unique_ptr<Connection>> connections;
   std::uint64_t nextId = 1;
@@ -176,7 +184,7 @@ struct HttpService::Impl {
     jobReady.notify_all();
     for (auto& w : workers) w.join();
     connections.clear();
-    for (int fd : {listenFd, epollFd, wakeFd}) {
+    for (int fd : {listenFd, epollFd, wakeFd, spareFd}) {
       if (fd >= 0) ::close(fd);
     }
     if (tls) SSL_CTX_free(tls);
@@ -219,19 +227,62 @@ struct HttpService::Impl {
                  c.path.empty() ? "-" : printable(c.path).c_str(), status, c.bodyBytes);
   }
 
+  // Out of descriptors, the listener stays readable: accepting nothing would spin the loop and
+  // leave the newcomer hanging. The spare descriptor is given up to take the newcomer, answer
+  // it 503 and close it; failing even that, the listener rests until the next sweep.
+  void acceptWithoutDescriptors() {
+    if (connections.size() > 0 && evictIdle()) return;  // a descriptor is free now
+    if (spareFd >= 0) {
+      ::close(spareFd);
+      spareFd = -1;
+      const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd >= 0) {
+        refuseBusy(fd);
+        spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        return;
+      }
+      spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+    restListener();
+  }
+
+  void restListener() {
+    if (listenerResting) return;
+    epoll_event ev{};
+    ev.data.u64 = 0;
+    if (::epoll_ctl(epollFd, EPOLL_CTL_MOD, listenFd, &ev) == 0) listenerResting = true;
+  }
+
+  void wakeListener() {
+    if (!listenerResting || listenFd < 0) return;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = 0;
+    if (::epoll_ctl(epollFd, EPOLL_CTL_MOD, listenFd, &ev) == 0) listenerResting = false;
+  }
+
+  static void refuseBusy(int fd) {
+    static const std::string busy = answer(503, "text/plain", "busy", true, false);
+    [[maybe_unused]] auto n = ::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(fd);
+  }
+
   void accept(Clock::time_point now) {
-    for (;;) {
+    for (int accepted = 0; accepted < 256; ++accepted) {
       sockaddr_storage from{};
       socklen_t fromSize = sizeof from;
       const int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&from), &fromSize, SOCK_NONBLOCK | SOCK_CLOEXEC);
-      if (fd < 0) return;
+      if (fd < 0) {
+        const int error = errno;
+        if (error == EINTR || error == ECONNABORTED) continue;
+        if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) acceptWithoutDescriptors();
+        return;
+      }
       const int one = 1;
       // Head and body go out in one write, but a 100 Continue must not wait for an ACK.
       ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
       if (connections.size() >= config.maxConnections && !evictIdle()) {
-        static const std::string busy = answer(503, "text/plain", "busy", true, false);
-        [[maybe_unused]] auto n = ::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        ::close(fd);
+        refuseBusy(fd);
         continue;
       }
       auto c = std::make_unique<Connection>();
@@ -340,6 +391,7 @@ struct HttpService::Impl {
     c.phase = Phase::Handling;
     c.closeAfter = !request.keepAlive || c.peerDone || stopping;
     c.head = request.method == "HEAD";
+    c.http10 = request.http10;
     c.method = request.method;
     c.path = request.path;
     c.bodyBytes = request.body.size();
@@ -397,7 +449,7 @@ struct HttpService::Impl {
       Connection& c = *it->second;
       log(c, d.response.status);
       if (stopping) c.closeAfter = true;
-      startWriting(c, answer(d.response.status, d.response.contentType, d.response.body, c.closeAfter, c.head), now);
+      startWriting(c, answer(d.response.status, d.response.contentType, d.response.body, c.closeAfter, c.head, c.http10), now);
     }
   }
 
@@ -461,6 +513,7 @@ struct HttpService::Impl {
       if (now - lastSweep >= std::chrono::milliseconds(kTickMillis) || stopping) {
         lastSweep = now;
         sweep(now);
+        wakeListener();
       }
       if (drainUntil && (!busy() || now >= *drainUntil)) break;
     }
@@ -479,6 +532,30 @@ struct HttpService::Impl {
   }
 };
 
+namespace {
+
+// Descriptors left for the connections once everything else is open: what the system allows
+// less what is open now less a reserve for what the store and the log may still open.
+std::size_t connectionsAllowed() {
+  constexpr std::size_t kReserve = 16;
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return 64;
+  files.rlim_cur = files.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &files);
+  ::getrlimit(RLIMIT_NOFILE, &files);
+  if (files.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+  std::error_code error;
+  std::size_t open = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error))
+    ++open;
+  if (error) open = 64;
+  const auto limit = static_cast<std::size_t>(files.rlim_cur);
+  return limit > open + kReserve + 1 ? limit - open - kReserve : 1;
+}
+
+}  // namespace
+
 HttpService::HttpService(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 HttpService::~HttpService() = default;
@@ -496,17 +573,9 @@ Result<std::unique_ptr<HttpService>> HttpService::create(const RequestHandler& h
     }
     SSL_CTX_set_mode(impl->tls, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
   }
-  // Each connection is a descriptor: take what the system allows, and stay within it.
-  rlimit files{};
-  if (::getrlimit(RLIMIT_NOFILE, &files) == 0) {
-    files.rlim_cur = files.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &files);
-    ::getrlimit(RLIMIT_NOFILE, &files);
-    if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < impl->config.maxConnections + 64)
-      impl->config.maxConnections = files.rlim_cur > 128 ? files.rlim_cur - 64 : 64;
-  }
   impl->epollFd = ::epoll_create1(EPOLL_CLOEXEC);
   impl->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  impl->spareFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (impl->epollFd < 0 || impl->wakeFd < 0) return R::failure("cannot create the event loop");
   return R::success(std::unique_ptr<HttpService>(new HttpService(std::move(impl))));
 }
@@ -538,7 +607,11 @@ Result<int> HttpService::bind(const std::string& host, int port) {
   return Result<int>::success(ntohs(bound.ss_family == AF_INET6 ? v6->sin6_port : v4->sin_port));
 }
 
-bool HttpService::serve() { return impl_->listenFd >= 0 && impl_->run(); }
+bool HttpService::serve() {
+  if (impl_->listenFd < 0) return false;
+  impl_->config.maxConnections = std::min(impl_->config.maxConnections, connectionsAllowed());
+  return impl_->run();
+}
 
 void HttpService::stop() {
   impl_->stopping = true;

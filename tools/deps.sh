@@ -12,6 +12,7 @@ KART_PACKAGES=(
   libegl1 libegl-mesa0 libgl1-mesa-dri
   fonts-dejavu-core fonts-droid-fallback
   xvfb xauth wrk
+  libpq-dev postgresql nginx
 )
 
 kart_install_deps() {
