@@ -76,10 +76,10 @@ ServiceResponse RequestHandler::answerReport(const std::string& text, const std:
   }
   auto stored = store_.add(unixSeconds(clock_()), text);
   if (!stored.ok()) {
-    // SQLite's message may name file paths: it goes to the log, and the
-    // player only learns that storing failed.
+    // The store's message may name file paths or hosts: it goes to the log, and the player
+    // only learns that storing failed, for now (a database restarting, a disk full).
     std::fprintf(stderr, "report not stored: %s\n", stored.error().c_str());
-    return refuse(500, "report could not be stored");
+    return refuse(503, "report could not be stored, try again later");
   }
   return {200, "text/plain", "sent"};
 }

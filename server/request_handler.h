@@ -28,7 +28,7 @@ struct ServiceResponse {
 // The service's whole protocol, free of sockets: POST "/" with exactly one
 // of the fields time=true, report=<text> or advert=<placement>. Other
 // fields are ignored so that newer clients may add some. Every refusal is a
-// 4xx with a short plain-text reason; a storage failure is a 500.
+// 4xx with a short plain-text reason; a storage failure is a 503.
 class RequestHandler {
  public:
   static constexpr std::size_t kMaxBodyBytes = 16 * 1024;

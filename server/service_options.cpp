@@ -111,9 +111,9 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
 }
 
 std::string ServiceOptions::usage() {
-  return "usage: kart-service [--listen HOST:PORT] [--db PATH] [--cert FILE --key FILE]\n"
+  return "usage: kart-service [--listen HOST:PORT] [--db PATH|URL] [--cert FILE --key FILE]\n"
          "                    [--threads N] [--max-connections N] [--no-rate-limit]\n"
-         "       kart-service reports [--db PATH]\n"
+         "       kart-service reports [--db PATH|URL]\n"
          "       kart-service --help\n"
          "\n"
          "Serves the game's time, report and advert requests (POST /), or lists the\n"
@@ -121,8 +121,11 @@ std::string ServiceOptions::usage() {
          "\n"
          "  --listen HOST:PORT  address to listen on (default 127.0.0.1:8080; port 0\n"
          "                      picks a free port). Env: KART_SERVICE_LISTEN\n"
-         "  --db PATH           report database (default $XDG_DATA_HOME/kart/service.db\n"
-         "                      or ~/.local/share/kart/service.db). Env: KART_SERVICE_DB\n"
+         "  --db PATH|URL       report database: an SQLite file (default\n"
+         "                      $XDG_DATA_HOME/kart/service.db or ~/.local/share/kart/service.db)\n"
+         "                      or postgresql://[user@]host[:port]/dbname (PG* variables fill\n"
+         "                      the rest; keep the password in PGPASSWORD or PGPASSFILE).\n"
+         "                      Env: KART_SERVICE_DB\n"
          "  --cert, --key FILE  serve HTTPS with this PEM certificate and key\n"
          "  --threads N         threads that answer requests (default 4)\n"
          "  --max-connections N open connections at most (default 1024); beyond it the\n"

@@ -153,6 +153,7 @@ TEST_F(ServiceProcessTest, BadInputsGetTheirCodeAndStoreNothing) {
       {"empty report", "/", "report=", 400},
       {"report over 4000 bytes", "/", reportBody(std::string(4001, 'r')), 400},
       {"report not UTF-8", "/", "report=%FF%FE", 400},
+      {"report holding a NUL", "/", "report=a%00b", 400},
       {"empty advert placement", "/", "advert=", 400},
       {"body over 16 KiB", "/", reportBody(std::string(17 * 1024, 'r')), 413},
   };
