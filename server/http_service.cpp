@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "client_address.h"
 #include "http_request_parser.h"
 #include "request_handler.h"
 
@@ -397,7 +398,9 @@ struct HttpService::Impl {
     c.bodyBytes = request.body.size();
     {
       std::lock_guard lock(mutex);
-      jobs.push_back({c.id, {request.method, request.path, request.contentType, std::move(request.body), c.peer}});
+      jobs.push_back({c.id,
+                      {request.method, request.path, request.contentType, std::move(request.body),
+                       ClientAddress::resolve(c.peer, request.forwardedFor, config.trustedProxies)}});
     }
     jobReady.notify_one();
     return false;

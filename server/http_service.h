@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "result.h"
 
@@ -30,6 +31,7 @@ class HttpService {
     std::chrono::milliseconds idleTimeout{5000};
     std::string certFile;  // both set: HTTPS
     std::string keyFile;
+    std::vector<std::string> trustedProxies;  // normalized addresses, see ClientAddress
   };
 
   // handler must outlive the service. Fails when the certificate or key cannot be loaded.

@@ -50,6 +50,7 @@ int serve(const ServiceOptions& options, ReportStore& store, const sigset_t& sto
   config.maxConnections = options.maxConnections;
   config.certFile = options.certFile;
   config.keyFile = options.keyFile;
+  config.trustedProxies = options.trustedProxies;
   auto service = HttpService::create(handler, config);
   if (!service.ok()) {
     std::fprintf(stderr, "kart-service: %s\n", service.error().c_str());

@@ -1,6 +1,9 @@
 #include "service_options.h"
 
+#include <algorithm>
 #include <charconv>
+
+#include "client_address.h"
 
 namespace kart::service {
 namespace {
@@ -59,7 +62,8 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
       continue;
     }
     const bool takesValue = arg == "--listen" || arg == "--db" || arg == "--cert" || arg == "--key" ||
-                            arg == "--threads" || arg == "--max-connections";
+                            arg == "--threads" || arg == "--max-connections" || arg == "--trust-proxy" || arg == "--loops" ||
+                            arg == "--access-log";
     if (!takesValue) return R::failure("unknown argument: " + arg);
     if (i + 1 >= args.size()) return R::failure(arg + " needs a value");
     const std::string& value = args[++i];
@@ -74,6 +78,21 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
       options.certFile = value;
     } else if (arg == "--key") {
       options.keyFile = value;
+    } else if (arg == "--access-log") {
+      if (value.empty()) return R::failure("--access-log needs a file");
+      options.accessLog = value;
+    } else if (arg == "--loops") {
+      const auto loops = parseNumber(value, 1, 64);
+      if (!loops) return R::failure("--loops expects a number from 1 to 64");
+      options.loops = static_cast<std::size_t>(*loops);
+    } else if (arg == "--trust-proxy") {
+      for (std::size_t start = 0; start <= value.size();) {
+        const std::size_t comma = std::min(value.find(',', start), value.size());
+        const auto address = ClientAddress::normalized(std::string_view(value).substr(start, comma - start));
+        if (!address) return R::failure("--trust-proxy expects IP addresses separated by commas, got: " + value);
+        options.trustedProxies.push_back(*address);
+        start = comma + 1;
+      }
     } else if (arg == "--max-connections") {
       const auto most = parseNumber(value, 1, 100000);
       if (!most) return R::failure("--max-connections expects a number from 1 to 100000");
@@ -86,7 +105,8 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
   }
 
   const bool serving = options.command == Command::Serve;
-  if (!serving && (listenGiven || !options.certFile.empty() || !options.keyFile.empty())) {
+  if (!serving && (listenGiven || !options.certFile.empty() || !options.keyFile.empty() ||
+                   !options.trustedProxies.empty() || !options.accessLog.empty() || options.loops != 0)) {
     return R::failure("reports takes only --db");
   }
   if (options.certFile.empty() != options.keyFile.empty()) {
@@ -112,7 +132,8 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
 
 std::string ServiceOptions::usage() {
   return "usage: kart-service [--listen HOST:PORT] [--db PATH|URL] [--cert FILE --key FILE]\n"
-         "                    [--threads N] [--max-connections N] [--no-rate-limit]\n"
+         "                    [--threads N] [--loops N] [--max-connections N]\n"
+         "                    [--trust-proxy ADDR[,ADDR]] [--access-log FILE] [--no-rate-limit]\n"
          "       kart-service reports [--db PATH|URL]\n"
          "       kart-service --help\n"
          "\n"
@@ -127,9 +148,15 @@ std::string ServiceOptions::usage() {
          "                      the rest; keep the password in PGPASSWORD or PGPASSFILE).\n"
          "                      Env: KART_SERVICE_DB\n"
          "  --cert, --key FILE  serve HTTPS with this PEM certificate and key\n"
-         "  --threads N         threads that answer requests (default 4)\n"
-         "  --max-connections N open connections at most (default 1024); beyond it the\n"
+         "  --threads N         threads that store reports (default 4)\n"
+         "  --loops N           event loops sharing the port (default: one per core)\n"
+         "  --max-connections N open connections at most, all loops together (default\n"
+         "                      1024, fewer when descriptors are short); beyond it the\n"
          "                      longest-idle one is closed, or the newcomer gets a 503\n"
+         "  --access-log FILE   append a line per request (method, path, status, body\n"
+         "                      size), buffered; errors always go to stderr\n"
+         "  --trust-proxy ADDR[,ADDR]  proxies whose X-Forwarded-For names the client (for\n"
+         "                      the report limit); from any other peer the header is ignored\n"
          "  --no-rate-limit     accept any number of reports per address (benchmarks only)\n"
          "\n"
          "Prints \"listening on HOST:PORT\" on stdout once ready. SIGTERM or SIGINT stops\n"

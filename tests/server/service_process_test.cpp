@@ -197,6 +197,24 @@ TEST_F(ServiceProcessTest, RateLimitHoldsPerAddress) {
   EXPECT_EQ(storedTexts(db_).size(), 10u);
 }
 
+// Behind a trusted proxy each forwarded client has its own allowance; from anyone else the
+// header is ignored, so a client cannot pick a fresh address for itself.
+TEST_F(ServiceProcessTest, RateLimitFollowsForwardedForOnlyFromTrustedProxies) {
+  const auto reportAs = [&](const std::string& client, const std::string& text) {
+    auto res = client_->Post("/", {{"X-Forwarded-For", client}}, reportBody(text), "application/x-www-form-urlencoded");
+    return res ? res->status : -1;
+  };
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(reportAs("198.51.100." + std::to_string(i), "u" + std::to_string(i)), 200);
+  EXPECT_EQ(reportAs("198.51.100.99", "untrusted"), 429) << "an untrusted peer's header is ignored";
+
+  service_->stop();
+  startService({"--trust-proxy", "127.0.0.1"});
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(reportAs("198.51.100.1", "a" + std::to_string(i)), 200) << i;
+  EXPECT_EQ(reportAs("198.51.100.1", "a10"), 429);
+  EXPECT_EQ(reportAs("6.6.6.6, 198.51.100.1", "spoofed"), 429) << "the client's own entry does not count";
+  EXPECT_EQ(reportAs("198.51.100.2", "b0"), 200) << "another client has its own allowance";
+}
+
 TEST_F(ServiceProcessTest, ReportSurvivesRestart) {
   ASSERT_EQ(post(*client_, reportBody("before restart")).body, "sent");
   EXPECT_EQ(service_->stop(), 0);
