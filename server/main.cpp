@@ -47,6 +47,8 @@ int serve(const ServiceOptions& options, ReportStore& store, const sigset_t& sto
   RequestHandler handler(store, options.rateLimit ? &limiter : nullptr);
   HttpService::Config config;
   config.threads = options.threads;
+  config.loops = options.loops;
+  config.accessLog = options.accessLog;
   config.maxConnections = options.maxConnections;
   config.certFile = options.certFile;
   config.keyFile = options.keyFile;

@@ -38,6 +38,10 @@ class RequestHandler {
   RequestHandler(ReportStore& store, RateLimiter* limiter,
                  WallClock clock = [] { return std::chrono::system_clock::now(); });
 
+  // True when answering may wait for the store (a report); anything else is answered at once
+  // and may be handled on an event loop.
+  static bool mayWait(const ServiceRequest& request);
+
   // Thread-safe: answers one request; a "sent" answer means the report is
   // committed.
   ServiceResponse handle(const ServiceRequest& request) const;

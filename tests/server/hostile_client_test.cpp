@@ -146,7 +146,8 @@ TEST_F(HostileClientTest, SlowClientsDoNotStarveOthersAndMeetTheirDeadline) {
 }
 
 TEST_F(HostileClientTest, FullServiceClosesIdleConnectionsFirstThenRefusesQuickly) {
-  start({"--max-connections", "8"});
+  // Several loops: the cap and the eviction hold across them.
+  start({"--max-connections", "8", "--loops", "4"});
   std::vector<int> idle;
   for (int i = 0; i < 8; ++i) {
     idle.push_back(connectTo(service_->port()));
@@ -158,6 +159,8 @@ TEST_F(HostileClientTest, FullServiceClosesIdleConnectionsFirstThenRefusesQuickl
   for (int i = 0; i < 8; ++i) {
     busy.push_back(connectTo(service_->port()));
     send(busy.back(), "POST / HTTP/1.1\r\nHost: x\r\n", 26, MSG_NOSIGNAL);
+    // Until its bytes are read a connection is idle, and may itself be closed to make room.
+    usleep(20'000);
   }
   usleep(200'000);
   EXPECT_EQ(exchange(service_->port(), kTimeQuery), 503);

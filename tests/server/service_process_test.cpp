@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -213,6 +215,32 @@ TEST_F(ServiceProcessTest, RateLimitFollowsForwardedForOnlyFromTrustedProxies) {
   EXPECT_EQ(reportAs("198.51.100.1", "a10"), 429);
   EXPECT_EQ(reportAs("6.6.6.6, 198.51.100.1", "spoofed"), 429) << "the client's own entry does not count";
   EXPECT_EQ(reportAs("198.51.100.2", "b0"), 200) << "another client has its own allowance";
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Requests leave no line on stderr unless an access log is asked for; that one gets every
+// request, never a report's text.
+TEST_F(ServiceProcessTest, AccessLogOnlyWhenAskedAndNeverTheReportText) {
+  ASSERT_EQ(post(*client_, "time=true").status, 200);
+  ASSERT_EQ(post(*client_, reportBody("secret words")).body, "sent");
+  service_->stop();
+  EXPECT_EQ(fileText(dir_.file("service.log")).find("POST"), std::string::npos) << fileText(dir_.file("service.log"));
+
+  startService({"--access-log", dir_.file("access.log")});
+  ASSERT_EQ(post(*client_, "time=true").status, 200);
+  ASSERT_EQ(post(*client_, reportBody("secret words")).body, "sent");
+  EXPECT_EQ(post(*client_, "time=false").status, 400);
+  service_->stop();
+  // Each loop writes its own lines: the order across connections is not kept.
+  std::multiset<std::string> lines;
+  std::istringstream log(fileText(dir_.file("access.log")));
+  for (std::string line; std::getline(log, line);) lines.insert(line);
+  EXPECT_EQ(lines, (std::multiset<std::string>{"POST / 200 9", "POST / 200 19", "POST / 400 10"}));
+  EXPECT_EQ(fileText(dir_.file("service.log")).find("POST"), std::string::npos);
 }
 
 TEST_F(ServiceProcessTest, ReportSurvivesRestart) {
