@@ -755,8 +755,6 @@ Result<std::unique_ptr<HttpService>> HttpService::create(const RequestHandler& h
   return R::success(std::unique_ptr<HttpService>(new HttpService(std::move(impl))));
 }
 
-std::size_t HttpService::loops() const { return impl_->loops.size(); }
-
 Result<int> HttpService::bind(const std::string& host, int port) {
   const std::string where = "cannot listen on " + host + ":" + std::to_string(port);
   addrinfo hints{};

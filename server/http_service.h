@@ -46,9 +46,6 @@ class HttpService {
   HttpService(const HttpService&) = delete;
   HttpService& operator=(const HttpService&) = delete;
 
-  // The event loops it runs (fewer than asked when descriptors are short).
-  std::size_t loops() const;
-
   // Binds host:port, once per loop (SO_REUSEPORT); port 0 takes any free port. Gives back the
   // bound port.
   Result<int> bind(const std::string& host, int port);
