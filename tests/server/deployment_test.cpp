@@ -290,7 +290,8 @@ TEST_F(Deployment, ServesTheSiteTheGameAndEveryReportOnceThroughNginx) {
 
   // Players are spread over the instances; each player's limit holds across all of them, and a
   // forged X-Forwarded-For does not give a fresh one.
-  for (int i = 0; i < kInstances; ++i) {
+  // (The killed instance lost its buffered log lines, and nginx may rest it past the run.)
+  for (int i : {0, 2}) {
     EXPECT_NE(fileText(dir_.file("access" + std::to_string(i) + ".log")).find("POST / 200"), std::string::npos)
         << "instance " << i << " got no report";
   }
