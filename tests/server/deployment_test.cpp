@@ -307,6 +307,23 @@ TEST_F(Deployment, ServesTheSiteTheGameAndEveryReportOnceThroughNginx) {
   EXPECT_EQ(accepted, 10);
   EXPECT_EQ(limited, 4);
 
+  // `reports` lists PostgreSQL as it lists SQLite: one line per stored report.
+  const ServiceProcess::Output listed = ServiceProcess::run({"reports", "--db", cluster_->url()});
+  ASSERT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_EQ(static_cast<std::size_t>(std::count(listed.out.begin(), listed.out.end(), '\n')),
+            std::stoul(cluster_->query("SELECT count(*) FROM reports")));
+  EXPECT_NE(listed.out.find("\tSent from the menu through nginx\n"), std::string::npos);
+
+  // A password given inside the URL is blanked from the command line others can read.
+  {
+    auto withPassword = ServiceProcess::start(cluster_->urlWithPassword(), dir_.file("instance-pw.log"));
+    ASSERT_TRUE(withPassword);
+    std::ofstream(dir_.file("pids"), std::ios::app) << withPassword->pid() << "\n";
+    const std::string cmdline = fileText("/proc/" + std::to_string(withPassword->pid()) + "/cmdline");
+    EXPECT_NE(cmdline.find("postgresql://kart:"), std::string::npos) << cmdline;
+    EXPECT_EQ(cmdline.find(cluster_->password()), std::string::npos) << cmdline;
+  }
+
   // The password is in no log.
   for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
     if (entry.path().extension() != ".log") continue;
