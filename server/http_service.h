@@ -28,7 +28,7 @@ class RequestHandler;
 class HttpService {
  public:
   struct Config {
-    std::size_t threads = 16;  // workers for requests that may wait (reports)
+    std::size_t threads = 64;  // workers for requests that may wait (reports)
     std::size_t loops = 0;     // event loops; 0: one per usable core
     std::size_t maxConnections = 1024;  // all loops together
     std::string accessLog;     // a file for a line per request; empty: none

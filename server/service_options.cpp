@@ -148,7 +148,7 @@ std::string ServiceOptions::usage() {
          "                      the rest; keep the password in PGPASSWORD or PGPASSFILE).\n"
          "                      Env: KART_SERVICE_DB\n"
          "  --cert, --key FILE  serve HTTPS with this PEM certificate and key\n"
-         "  --threads N         threads that store reports (default 16)\n"
+         "  --threads N         threads that store reports (default 64)\n"
          "  --loops N           event loops sharing the port (default: one per core)\n"
          "  --max-connections N open connections at most, all loops together (default\n"
          "                      1024, fewer when descriptors are short); beyond it the\n"

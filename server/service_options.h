@@ -21,7 +21,7 @@ struct ServiceOptions {
   bool dbPathIsDefault = false;  // the caller creates its directory
   std::string certFile;
   std::string keyFile;
-  std::size_t threads = 16;
+  std::size_t threads = 64;
   std::size_t loops = 0;  // event loops; 0: one per core the process may run on
   std::size_t maxConnections = 1024;
   std::string accessLog;  // empty: no line per request

@@ -11,7 +11,8 @@
 #
 # Usage: bench/server/scale.sh BUILD_DIR
 # Env:   RUNS (3) DURATION (5s) CONNECTIONS (64) WRK_CPUS (10-13) NGINX_CPUS (4-9, one worker
-#        each) PG_CPUS (2-3) PARTS (123: which of the three to run)
+#        each) PG_CPUS (2-3) PARTS (123: which of the three to run) REPORT_THREADS (the
+#        service's default)
 # The instances use cpus 0-2. nginx proxying costs more CPU per request than an instance, so
 # for the first figure nginx gets more cores than the instances; the third puts both on 0-1.
 set -euo pipefail
@@ -198,7 +199,7 @@ as_owner taskset -c "$PG_CPUS" "$PG_BIN/pg_ctl" -D "$WORK/pg/data" -l "$WORK/pg/
   -o "-p $PG_PORT -k $WORK/pg -c listen_addresses=127.0.0.1 -c max_connections=50" start >/dev/null
 for store in sqlite postgresql; do
   if [ "$store" = sqlite ]; then db="$WORK/reports.db"; else db="postgresql://kart@127.0.0.1:$PG_PORT/postgres"; fi
-  PGPASSWORD=bench start_service 0,1 "$store" --listen 127.0.0.1:0 --db "$db" --no-rate-limit
+  PGPASSWORD=bench start_service 0,1 "$store" --listen 127.0.0.1:0 --db "$db" --no-rate-limit ${REPORT_THREADS:+--threads "$REPORT_THREADS"}
   for c in 1 4 64; do
     measure "http://127.0.0.1:$PORT/" report.lua "$c"
     REPORT_RATE[$store$c]="$RATE"; REPORT_P99[$store$c]="$P99"
