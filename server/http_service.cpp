@@ -260,11 +260,14 @@ struct HttpService::Impl {
   std::atomic<std::size_t> openConnections{0};  // all loops together
   std::vector<std::unique_ptr<Loop>> loops;
 
-  std::mutex mutex;  // guards jobs, workersQuit
+  std::mutex mutex;  // guards jobs, workersQuit, workers, idleWorkers
   std::condition_variable jobReady;
   std::deque<Job> jobs;
   bool workersQuit = false;
+  // Started as reports come and none is free, up to config.threads: a service that only
+  // answers the time holds none.
   std::vector<std::thread> workers;
+  std::size_t idleWorkers = 0;
 
   Impl(const RequestHandler& h, Config c) : handler(h), config(std::move(c)) {}
   ~Impl() {
@@ -281,8 +284,23 @@ struct HttpService::Impl {
       workersQuit = true;
     }
     jobReady.notify_all();
-    for (auto& w : workers) w.join();
-    workers.clear();
+    std::vector<std::thread> finishing;
+    {
+      std::lock_guard lock(mutex);
+      finishing.swap(workers);
+    }
+    for (auto& w : finishing) w.join();
+  }
+
+  // Queues a request that may wait; called by the loops.
+  void queue(Job job) {
+    {
+      std::lock_guard lock(mutex);
+      if (workersQuit) return;
+      jobs.push_back(std::move(job));
+      if (idleWorkers < jobs.size() && workers.size() < config.threads) workers.emplace_back([this] { work(); });
+    }
+    jobReady.notify_one();
   }
 
   void work() {
@@ -290,7 +308,9 @@ struct HttpService::Impl {
       Job job;
       {
         std::unique_lock lock(mutex);
+        ++idleWorkers;
         jobReady.wait(lock, [&] { return workersQuit || !jobs.empty(); });
+        --idleWorkers;
         if (jobs.empty()) return;
         job = std::move(jobs.front());
         jobs.pop_front();
@@ -314,7 +334,6 @@ struct HttpService::Impl {
   }
 
   bool run() {
-    for (std::size_t i = 0; i < config.threads; ++i) workers.emplace_back([this] { work(); });
     std::vector<std::thread> others;
     std::atomic<bool> failed{false};
     for (std::size_t i = 1; i < loops.size(); ++i) {
@@ -569,11 +588,7 @@ bool HttpService::Loop::parse(Connection& c, Clock::time_point now) {
     answeredHere.push_back({c.id, service.handle(job)});
     return false;
   }
-  {
-    std::lock_guard lock(service.mutex);
-    service.jobs.push_back({this, c.id, std::move(job)});
-  }
-  service.jobReady.notify_one();
+  service.queue({this, c.id, std::move(job)});
   return false;
 }
 
