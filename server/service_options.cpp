@@ -40,6 +40,17 @@ std::optional<std::string> defaultDbPath(const ServiceOptions::Environment& env)
   return std::nullopt;
 }
 
+// An argument as it may be echoed in an error: a password in a URL ("scheme://user:secret@")
+// is masked, so that a mistyped --db=postgresql://... does not print it.
+std::string shown(const std::string& arg) {
+  const std::size_t scheme = arg.find("://");
+  if (scheme == std::string::npos) return arg;
+  const std::size_t at = arg.find('@', scheme + 3);
+  const std::size_t colon = arg.find(':', scheme + 3);
+  if (at == std::string::npos || colon == std::string::npos || colon > at) return arg;
+  return arg.substr(0, colon + 1) + "***" + arg.substr(at);
+}
+
 }  // namespace
 
 R ServiceOptions::parse(const std::vector<std::string>& args, const Environment& env) {
@@ -64,7 +75,7 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
     const bool takesValue = arg == "--listen" || arg == "--db" || arg == "--cert" || arg == "--key" ||
                             arg == "--threads" || arg == "--max-connections" || arg == "--trust-proxy" || arg == "--loops" ||
                             arg == "--access-log";
-    if (!takesValue) return R::failure("unknown argument: " + arg);
+    if (!takesValue) return R::failure("unknown argument: " + shown(arg));
     if (i + 1 >= args.size()) return R::failure(arg + " needs a value");
     const std::string& value = args[++i];
     if (arg == "--listen") {

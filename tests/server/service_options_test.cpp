@@ -85,6 +85,12 @@ TEST(ServiceOptions, ReportsAndHelpCommands) {
   }
 }
 
+TEST(ServiceOptions, AMistypedDatabaseUrlIsNotEchoedWithItsPassword) {
+  auto options = parse({"--db=postgresql://kart:hunter2@db/kart"});
+  ASSERT_FALSE(options.ok());
+  EXPECT_EQ(options.error(), "unknown argument: --db=postgresql://kart:***@db/kart");
+}
+
 TEST(ServiceOptions, RejectsBadArguments) {
   const Args bad[] = {
       {"--bogus"},
