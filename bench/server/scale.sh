@@ -135,9 +135,21 @@ to_ms() {
 median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'; }
 
-# measure URL SCRIPT|- CONNECTIONS : sets RATE and P99 (medians).
+# CPU time (clock ticks) used so far by the given processes and their children's threads.
+cpu_ticks() {
+  local pid total=0 t
+  for pid in "$@"; do
+    for t in $pid $(pgrep -P "$pid" 2>/dev/null); do
+      total=$((total + $(awk '{ print $14 + $15 }' "/proc/$t/stat" 2>/dev/null || echo 0)))
+    done
+  done
+  echo "$total"
+}
+
+# measure URL SCRIPT|- CONNECTIONS : sets RATE and P99 (medians) and REQUESTS (all runs).
 measure() {
   local url="$1" script="$2" connections="$3" threads out rate p99 bad rates=() p99s=()
+  REQUESTS=0
   threads=$(( connections < 4 ? connections : 4 ))
   for run in $(seq "$RUNS"); do
     if [ "$script" = "-" ]; then
@@ -148,6 +160,7 @@ measure() {
     rate="$(awk '/^Requests\/sec:/ { print $2 }' <<<"$out")"
     p99="$(to_ms "$(awk '$1 == "99%" { print $2 }' <<<"$out")")"
     bad="$(awk '/Non-2xx/ { print $NF }' <<<"$out")"
+    REQUESTS=$((REQUESTS + $(awk '/requests in/ { print $1 }' <<<"$out")))
     [ -n "$bad" ] && echo "    run $run: $bad non-2xx answers" >&2
     echo "    $url ${script} c$connections run $run: ${rate}/s, p99 ${p99} ms" >&2
     rates+=("$rate")
@@ -167,9 +180,16 @@ for key in sqlite1 sqlite4 sqlite64 postgresql1 postgresql4 postgresql64; do REP
 if [[ "$PARTS" == *1* ]]; then
 echo "1. time queries through nginx ($NGINX_WORKERS workers)" >&2
 start_service 0 one --listen 127.0.0.1:0 --db "$WORK/one.db" --loops 1 --trust-proxy 127.0.0.1
+INSTANCE_PID="${PIDS[0]}"
 start_nginx "$NGINX_WORKERS" "$NGINX_CPUS" "$PORT"
+NGINX_PID="${PIDS[1]}"
+before_service="$(cpu_ticks "$INSTANCE_PID")"; before_nginx="$(cpu_ticks "$NGINX_PID")"
 measure "http://127.0.0.1:$NGINX_PORT/" time.lua "$CONNECTIONS"
 NGINX_ONE="$RATE"; NGINX_ONE_P99="$P99"
+# CPU per request, which the machine's other load hardly changes: who limits the rate.
+TICK_US=$((1000000 / $(getconf CLK_TCK)))
+SERVICE_US="$(awk -v t=$(( $(cpu_ticks "$INSTANCE_PID") - before_service )) -v r="$REQUESTS" -v u=$TICK_US 'BEGIN { printf "%.1f", t * u / r }')"
+NGINX_US="$(awk -v t=$(( $(cpu_ticks "$NGINX_PID") - before_nginx )) -v r="$REQUESTS" -v u=$TICK_US 'BEGIN { printf "%.1f", t * u / r }')"
 stop_all
 ports=()
 for i in 0 1 2; do
@@ -224,6 +244,8 @@ fi
 echo
 printf 'time queries through nginx: one instance %s/s (p99 %s ms), three %s/s (p99 %s ms): %sx (target >= 2.5)\n' \
   "$NGINX_ONE" "$NGINX_ONE_P99" "$NGINX_THREE" "$NGINX_THREE_P99" "$(ratio "$NGINX_THREE" "$NGINX_ONE")"
+printf '  CPU per proxied time query: kart-service %s us, nginx %s us (%sx)\n' "${SERVICE_US:-0}" "${NGINX_US:-0}" \
+  "$(ratio "${NGINX_US:-0}" "${SERVICE_US:-1}")"
 for store in sqlite postgresql; do
   printf 'reports on %-10s  1: %8s/s p99 %6s ms   4: %8s/s p99 %6s ms   64: %8s/s p99 %6s ms   64/1: %sx\n' "$store" \
     "${REPORT_RATE[${store}1]}" "${REPORT_P99[${store}1]}" "${REPORT_RATE[${store}4]}" "${REPORT_P99[${store}4]}" \
