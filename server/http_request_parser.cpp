@@ -1,5 +1,6 @@
 #include "http_request_parser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -53,13 +54,65 @@ std::optional<std::string_view> nextLine(std::string_view& rest, bool& broken) {
   return line;
 }
 
+// Where the head ends: after the first empty line, each line ending in LF or CRLF. Looking for
+// "\r\n\r\n" and "\n\n" alone misses "\n\r\n" and reads the next request into this head.
+std::size_t headLength(std::string_view bytes) {
+  for (std::size_t lf = bytes.find('\n'); lf != std::string_view::npos; lf = bytes.find('\n', lf + 1)) {
+    if (lf + 1 < bytes.size() && bytes[lf + 1] == '\n') return lf + 2;
+    if (lf + 2 < bytes.size() && bytes[lf + 1] == '\r' && bytes[lf + 2] == '\n') return lf + 3;
+  }
+  return 0;
+}
+
+// The path of an origin-form target ("/a?b") or of an absolute-form one ("http://host/a?b",
+// as proxies send); nullopt when an absolute form has no authority.
+std::optional<std::string_view> originPath(std::string_view target) {
+  for (const std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+    if (target.size() < scheme.size() || !sameLetters(target.substr(0, scheme.size()), scheme)) continue;
+    const std::string_view rest = target.substr(scheme.size());
+    const std::size_t end = std::min(rest.find('/'), rest.find('?'));
+    if (end == 0 || rest.empty()) return std::nullopt;
+    if (end == std::string_view::npos || rest[end] == '?') return std::string_view("/");
+    const std::string_view pathAndQuery = rest.substr(end);
+    return pathAndQuery.substr(0, pathAndQuery.find('?'));
+  }
+  return target.substr(0, target.find('?'));
+}
+
+// host[:port] or [v6]:port, as far as the characters go; the name itself is not ours to judge.
+bool isHost(std::string_view value) {
+  for (char c : value) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum && std::string_view("-._~%!$&'()*+,;=:[]").find(c) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+template <class F>
+void forEachItem(std::string_view list, F&& each) {
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    each(trim(list.substr(0, comma)));
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+}
+
 }  // namespace
 
 Outcome HttpRequestParser::parse(std::string_view bytes, Request& request) const {
-  std::size_t headEnd = bytes.find("\r\n\r\n");
-  std::size_t headBytes = headEnd == std::string_view::npos ? 0 : headEnd + 4;
-  if (const std::size_t lf = bytes.find("\n\n"); lf != std::string_view::npos && (headBytes == 0 || lf + 2 < headBytes))
-    headBytes = lf + 2;
+  // Empty lines before a request line are skipped (some clients send a CRLF after a body).
+  std::size_t skipped = 0;
+  while (skipped < kMaxHeadBytes && skipped < bytes.size() && (bytes[skipped] == '\n' || bytes[skipped] == '\r')) {
+    if (bytes[skipped] == '\r' && (skipped + 1 >= bytes.size() || bytes[skipped + 1] != '\n')) break;
+    skipped += bytes[skipped] == '\r' ? 2 : 1;
+  }
+  if (skipped > 0) {
+    Outcome outcome = parse(bytes.substr(skipped), request);
+    if (outcome.state == State::Complete) outcome.consumed += skipped;
+    return outcome;
+  }
+  const std::size_t headBytes = headLength(bytes);
   if (headBytes == 0) {
     if (bytes.size() > kMaxHeadBytes) return refuse(431, "request head larger than 8 KiB");
     return {};
@@ -83,14 +136,20 @@ Outcome HttpRequestParser::parse(std::string_view bytes, Request& request) const
   if (version != "HTTP/1.1" && version != "HTTP/1.0") {
     return version.substr(0, 5) == "HTTP/" ? refuse(505, "only HTTP/1.0 and 1.1") : refuse(400, "malformed request line");
   }
+  const auto path = originPath(target);
+  if (!path) return refuse(400, "malformed request target");
   request.method = method;
-  request.path = target.substr(0, target.find('?'));
-  request.keepAlive = version == "HTTP/1.1";
+  request.path = *path;
+  request.http10 = version == "HTTP/1.0";
   request.contentType.clear();
+  request.forwardedFor.clear();
   request.expectContinue = false;
 
   std::optional<std::size_t> length;
   bool chunked = false;
+  int hosts = 0;
+  bool close = false;
+  bool keepAlive = false;
   while (auto line = nextLine(head, broken)) {
     if (line->empty()) break;
     if (broken) return refuse(400, "stray CR in a header");
@@ -115,14 +174,29 @@ Outcome HttpRequestParser::parse(std::string_view bytes, Request& request) const
     } else if (sameLetters(name, "content-type")) {
       request.contentType = value;
     } else if (sameLetters(name, "connection")) {
-      if (sameLetters(value, "close")) request.keepAlive = false;
-      else if (sameLetters(value, "keep-alive")) request.keepAlive = true;
+      // A list of options, possibly over several lines: "close" anywhere wins.
+      forEachItem(value, [&](std::string_view option) {
+        close |= sameLetters(option, "close");
+        keepAlive |= sameLetters(option, "keep-alive");
+      });
     } else if (sameLetters(name, "expect")) {
+      // HTTP/1.0 has no expectations: a 100 Continue would be a protocol error there.
+      if (request.http10) continue;
       if (!sameLetters(value, "100-continue")) return refuse(400, "unsupported Expect");
       request.expectContinue = true;
+    } else if (sameLetters(name, "host")) {
+      if (++hosts > 1) return refuse(400, "several Host headers");
+      if (!isHost(value)) return refuse(400, "malformed Host header");
+    } else if (sameLetters(name, "x-forwarded-for")) {
+      if (!request.forwardedFor.empty()) request.forwardedFor += ", ";
+      request.forwardedFor += value;
     }
   }
+  if (hosts == 0 && !request.http10) return refuse(400, "missing Host header");
   if (chunked && length) return refuse(400, "both Content-Length and Transfer-Encoding");
+  // A chunked HTTP/1.0 request cannot be trusted to end where we think it does (a 1.0 proxy
+  // would not know chunks), so nothing after it is read as a request.
+  request.keepAlive = !close && (request.http10 ? keepAlive && !chunked : true);
   if (length && *length > maxBody_) return refuse(413, "body larger than 16 KiB");
   return parseBody(bytes.substr(headBytes), headBytes, chunked, length.value_or(0), request);
 }
@@ -140,7 +214,8 @@ Outcome HttpRequestParser::parseBody(std::string_view rest, std::size_t headByte
   bool broken = false;
   for (;;) {
     const auto sizeLine = nextLine(rest, broken);
-    if (!sizeLine) return rest.size() > 64 ? refuse(400, "malformed chunk") : more;
+    if (!sizeLine) return rest.size() > kMaxChunkLine ? refuse(400, "chunk line too long") : more;
+    if (sizeLine->size() + 1 > kMaxChunkLine) return refuse(400, "chunk line too long");
     if (broken) return refuse(400, "malformed chunk");
     const std::string_view hex = trim(sizeLine->substr(0, sizeLine->find(';')));
     std::size_t size = 0;

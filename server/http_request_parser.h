@@ -13,14 +13,18 @@ namespace kart::service {
 class HttpRequestParser {
  public:
   static constexpr std::size_t kMaxHeadBytes = 8 * 1024;  // request line and headers
+  // A chunk-size line with its extensions; longer is refused, whether or not its end has come.
+  static constexpr std::size_t kMaxChunkLine = 256;
 
   struct Request {
     std::string method;
-    std::string path;  // the target up to '?'
+    std::string path;  // the target up to '?'; an absolute-form target gives its path
     std::string contentType;
-    std::string body;  // de-chunked
+    std::string forwardedFor;  // X-Forwarded-For, several headers joined with ", "
+    std::string body;          // de-chunked
+    bool http10 = false;
     bool keepAlive = true;
-    bool expectContinue = false;
+    bool expectContinue = false;  // only ever set for HTTP/1.1
   };
 
   enum class State { NeedMore, Complete, Refused };

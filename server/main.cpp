@@ -49,9 +49,12 @@ int serve(const ServiceOptions& options, ReportStore& store, const sigset_t& sto
   RequestHandler handler(store, options.rateLimit ? &limiter : nullptr);
   HttpService::Config config;
   config.threads = options.threads;
+  config.loops = options.loops;
+  config.accessLog = options.accessLog;
   config.maxConnections = options.maxConnections;
   config.certFile = options.certFile;
   config.keyFile = options.keyFile;
+  config.trustedProxies = options.trustedProxies;
   auto service = HttpService::create(handler, config);
   if (!service.ok()) {
     std::fprintf(stderr, "kart-service: %s\n", service.error().c_str());
@@ -85,6 +88,20 @@ int serve(const ServiceOptions& options, ReportStore& store, const sigset_t& sto
   return ok ? 0 : 1;
 }
 
+// ps and /proc show a process's command line to every user: a password inside a --db URL is
+// blanked there once the options hold their own copy.
+void hidePasswords(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (!ReportStore::isPostgres(arg)) continue;
+    const std::size_t start = arg.find("//") + 2;
+    const std::size_t at = arg.find('@', start);
+    const std::size_t colon = arg.find(':', start);
+    if (at == std::string::npos || colon == std::string::npos || colon > at) continue;
+    for (std::size_t k = colon + 1; k < at; ++k) argv[i][k] = '*';
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,13 +125,15 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   const ServiceOptions& options = parsed.value();
+  hidePasswords(argc, argv);
   if (options.command == ServiceOptions::Command::Help) {
     std::fputs(ServiceOptions::usage().c_str(), stdout);
     return 0;
   }
+  const bool postgres = ReportStore::isPostgres(options.dbPath);
   // A path is a path: never an SQLite URI or the in-memory name.
-  const std::string dbFile = kart::sqliteFileName(options.dbPath);
-  if (options.command == ServiceOptions::Command::ListReports && !std::filesystem::exists(dbFile)) {
+  const std::string dbFile = postgres ? options.dbPath : kart::sqliteFileName(options.dbPath);
+  if (!postgres && options.command == ServiceOptions::Command::ListReports && !std::filesystem::exists(dbFile)) {
     std::fprintf(stderr, "kart-service: no report database at %s\n", options.dbPath.c_str());
     return 1;
   }
@@ -126,7 +145,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  auto store = ReportStore::open(dbFile);
+  const auto use = options.command == ServiceOptions::Command::ListReports ? ReportStore::Use::List : ReportStore::Use::Serve;
+  auto store = ReportStore::open(dbFile, use);
   if (!store.ok()) {
     std::fprintf(stderr, "kart-service: %s\n", store.error().c_str());
     return 1;

@@ -2,14 +2,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "result.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace kart::service {
 
@@ -20,32 +16,29 @@ struct StoredReport {
   std::string text;
 };
 
-// Player reports in one SQLite file (WAL mode). One connection serialised
-// by a mutex, so any thread may call any method.
+// Where the player reports are kept: an SQLite file on one machine, or PostgreSQL when several
+// instances share them. Every method may be called from any thread.
 class ReportStore {
  public:
-  // Opens or creates the database at path (":memory:" for a private
-  // in-memory one) and its table. Fails with SQLite's message.
-  static Result<std::unique_ptr<ReportStore>> open(const std::string& path);
+  // Serving creates the tables on first use; listing only reads what is there.
+  enum class Use { Serve, List };
 
-  ~ReportStore();
-  ReportStore(const ReportStore&) = delete;
-  ReportStore& operator=(const ReportStore&) = delete;
+  // A postgresql:// or postgres:// URL (libpq fills what it leaves out from the PG* environment
+  // variables) opens PostgreSQL; anything else is an SQLite file name (":memory:" for a
+  // private in-memory one). Fails with a one-line reason that never holds a password.
+  static Result<std::unique_ptr<ReportStore>> open(const std::string& where, Use use = Use::Serve);
 
-  // Stores text byte for byte; on success the row is committed and durable
-  // before this returns, and its id is given back.
-  Result<std::int64_t> add(std::int64_t receivedAt, const std::string& text);
+  // True when `where` names a PostgreSQL database rather than a file.
+  static bool isPostgres(const std::string& where);
+
+  virtual ~ReportStore() = default;
+
+  // Stores text byte for byte; on success the row is committed and durable before this
+  // returns, and its id is given back. Reports added at the same moment share one commit.
+  virtual Result<std::int64_t> add(std::int64_t receivedAt, const std::string& text) = 0;
 
   // All reports, oldest first.
-  Result<std::vector<StoredReport>> list();
-
- private:
-  explicit ReportStore(sqlite3* db);
-  Result<Done> prepare();
-
-  std::mutex mutex_;
-  sqlite3* db_;
-  sqlite3_stmt* insert_ = nullptr;
+  virtual Result<std::vector<StoredReport>> list() = 0;
 };
 
 }  // namespace kart::service

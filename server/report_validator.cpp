@@ -6,6 +6,8 @@ std::optional<std::string> ReportValidator::problem(std::string_view text) {
   if (text.empty()) return "report is empty";
   if (text.size() > kMaxBytes) return "report is longer than 4000 bytes";
   if (!isValidUtf8(text)) return "report is not valid UTF-8";
+  // PostgreSQL's text cannot hold a NUL; refused here so that both stores answer alike.
+  if (text.find('\0') != std::string_view::npos) return "report holds a NUL character";
   return std::nullopt;
 }
 

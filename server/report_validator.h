@@ -13,7 +13,7 @@ class ReportValidator {
   static constexpr std::size_t kMaxBytes = 4000;
 
   // nullopt when the text is acceptable, else a short reason fit for a 400
-  // answer: empty, longer than kMaxBytes bytes, or not valid UTF-8.
+  // answer: empty, longer than kMaxBytes bytes, not valid UTF-8, or holding a NUL.
   static std::optional<std::string> problem(std::string_view text);
 
   // True for well-formed UTF-8: no overlong forms, no surrogates, nothing

@@ -39,6 +39,13 @@ bool isFormType(std::string_view type) {
 RequestHandler::RequestHandler(ReportStore& store, RateLimiter* limiter, WallClock clock)
     : store_(store), limiter_(limiter), clock_(std::move(clock)) {}
 
+bool RequestHandler::mayWait(const ServiceRequest& request) {
+  // A body that is not a form is refused without the store; a form with a report may reach it.
+  if (request.body.find("report") == std::string::npos) return false;
+  auto form = FormBody::parse(request.body);
+  return form.ok() && form.value().count("report") > 0;
+}
+
 ServiceResponse RequestHandler::handle(const ServiceRequest& request) const {
   if (request.path != "/") return refuse(404, "not found");
   if (request.method != "POST") return refuse(405, "only POST is allowed");
@@ -76,10 +83,10 @@ ServiceResponse RequestHandler::answerReport(const std::string& text, const std:
   }
   auto stored = store_.add(unixSeconds(clock_()), text);
   if (!stored.ok()) {
-    // SQLite's message may name file paths: it goes to the log, and the
-    // player only learns that storing failed.
+    // The store's message may name file paths or hosts: it goes to the log, and the player
+    // only learns that storing failed, for now (a database restarting, a disk full).
     std::fprintf(stderr, "report not stored: %s\n", stored.error().c_str());
-    return refuse(500, "report could not be stored");
+    return refuse(503, "report could not be stored, try again later");
   }
   return {200, "text/plain", "sent"};
 }

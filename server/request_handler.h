@@ -28,7 +28,7 @@ struct ServiceResponse {
 // The service's whole protocol, free of sockets: POST "/" with exactly one
 // of the fields time=true, report=<text> or advert=<placement>. Other
 // fields are ignored so that newer clients may add some. Every refusal is a
-// 4xx with a short plain-text reason; a storage failure is a 500.
+// 4xx with a short plain-text reason; a storage failure is a 503.
 class RequestHandler {
  public:
   static constexpr std::size_t kMaxBodyBytes = 16 * 1024;
@@ -37,6 +37,10 @@ class RequestHandler {
   // store must outlive the handler; limiter may be null (no rate limit).
   RequestHandler(ReportStore& store, RateLimiter* limiter,
                  WallClock clock = [] { return std::chrono::system_clock::now(); });
+
+  // True when answering may wait for the store (a report); anything else is answered at once
+  // and may be handled on an event loop.
+  static bool mayWait(const ServiceRequest& request);
 
   // Thread-safe: answers one request; a "sent" answer means the report is
   // committed.

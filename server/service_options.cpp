@@ -1,6 +1,9 @@
 #include "service_options.h"
 
+#include <algorithm>
 #include <charconv>
+
+#include "client_address.h"
 
 namespace kart::service {
 namespace {
@@ -37,6 +40,17 @@ std::optional<std::string> defaultDbPath(const ServiceOptions::Environment& env)
   return std::nullopt;
 }
 
+// An argument as it may be echoed in an error: a password in a URL ("scheme://user:secret@")
+// is masked, so that a mistyped --db=postgresql://... does not print it.
+std::string shown(const std::string& arg) {
+  const std::size_t scheme = arg.find("://");
+  if (scheme == std::string::npos) return arg;
+  const std::size_t at = arg.find('@', scheme + 3);
+  const std::size_t colon = arg.find(':', scheme + 3);
+  if (at == std::string::npos || colon == std::string::npos || colon > at) return arg;
+  return arg.substr(0, colon + 1) + "***" + arg.substr(at);
+}
+
 }  // namespace
 
 R ServiceOptions::parse(const std::vector<std::string>& args, const Environment& env) {
@@ -59,8 +73,9 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
       continue;
     }
     const bool takesValue = arg == "--listen" || arg == "--db" || arg == "--cert" || arg == "--key" ||
-                            arg == "--threads" || arg == "--max-connections";
-    if (!takesValue) return R::failure("unknown argument: " + arg);
+                            arg == "--threads" || arg == "--max-connections" || arg == "--trust-proxy" || arg == "--loops" ||
+                            arg == "--access-log";
+    if (!takesValue) return R::failure("unknown argument: " + shown(arg));
     if (i + 1 >= args.size()) return R::failure(arg + " needs a value");
     const std::string& value = args[++i];
     if (arg == "--listen") {
@@ -74,6 +89,21 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
       options.certFile = value;
     } else if (arg == "--key") {
       options.keyFile = value;
+    } else if (arg == "--access-log") {
+      if (value.empty()) return R::failure("--access-log needs a file");
+      options.accessLog = value;
+    } else if (arg == "--loops") {
+      const auto loops = parseNumber(value, 1, 64);
+      if (!loops) return R::failure("--loops expects a number from 1 to 64");
+      options.loops = static_cast<std::size_t>(*loops);
+    } else if (arg == "--trust-proxy") {
+      for (std::size_t start = 0; start <= value.size();) {
+        const std::size_t comma = std::min(value.find(',', start), value.size());
+        const auto address = ClientAddress::normalized(std::string_view(value).substr(start, comma - start));
+        if (!address) return R::failure("--trust-proxy expects IP addresses separated by commas, got: " + value);
+        options.trustedProxies.push_back(*address);
+        start = comma + 1;
+      }
     } else if (arg == "--max-connections") {
       const auto most = parseNumber(value, 1, 100000);
       if (!most) return R::failure("--max-connections expects a number from 1 to 100000");
@@ -86,7 +116,8 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
   }
 
   const bool serving = options.command == Command::Serve;
-  if (!serving && (listenGiven || !options.certFile.empty() || !options.keyFile.empty())) {
+  if (!serving && (listenGiven || !options.certFile.empty() || !options.keyFile.empty() ||
+                   !options.trustedProxies.empty() || !options.accessLog.empty() || options.loops != 0)) {
     return R::failure("reports takes only --db");
   }
   if (options.certFile.empty() != options.keyFile.empty()) {
@@ -111,9 +142,10 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
 }
 
 std::string ServiceOptions::usage() {
-  return "usage: kart-service [--listen HOST:PORT] [--db PATH] [--cert FILE --key FILE]\n"
-         "                    [--threads N] [--max-connections N] [--no-rate-limit]\n"
-         "       kart-service reports [--db PATH]\n"
+  return "usage: kart-service [--listen HOST:PORT] [--db PATH|URL] [--cert FILE --key FILE]\n"
+         "                    [--threads N] [--loops N] [--max-connections N]\n"
+         "                    [--trust-proxy ADDR[,ADDR]] [--access-log FILE] [--no-rate-limit]\n"
+         "       kart-service reports [--db PATH|URL]\n"
          "       kart-service --help\n"
          "\n"
          "Serves the game's time, report and advert requests (POST /), or lists the\n"
@@ -121,12 +153,21 @@ std::string ServiceOptions::usage() {
          "\n"
          "  --listen HOST:PORT  address to listen on (default 127.0.0.1:8080; port 0\n"
          "                      picks a free port). Env: KART_SERVICE_LISTEN\n"
-         "  --db PATH           report database (default $XDG_DATA_HOME/kart/service.db\n"
-         "                      or ~/.local/share/kart/service.db). Env: KART_SERVICE_DB\n"
+         "  --db PATH|URL       report database: an SQLite file (default\n"
+         "                      $XDG_DATA_HOME/kart/service.db or ~/.local/share/kart/service.db)\n"
+         "                      or postgresql://[user@]host[:port]/dbname (PG* variables fill\n"
+         "                      the rest; keep the password in PGPASSWORD or PGPASSFILE).\n"
+         "                      Env: KART_SERVICE_DB\n"
          "  --cert, --key FILE  serve HTTPS with this PEM certificate and key\n"
-         "  --threads N         threads that answer requests (default 4)\n"
-         "  --max-connections N open connections at most (default 1024); beyond it the\n"
+         "  --threads N         threads that store reports (default 64)\n"
+         "  --loops N           event loops sharing the port (default: one per core)\n"
+         "  --max-connections N open connections at most, all loops together (default\n"
+         "                      1024, fewer when descriptors are short); beyond it the\n"
          "                      longest-idle one is closed, or the newcomer gets a 503\n"
+         "  --access-log FILE   append a line per request (method, path, status, body\n"
+         "                      size), buffered; errors always go to stderr\n"
+         "  --trust-proxy ADDR[,ADDR]  proxies whose X-Forwarded-For names the client (for\n"
+         "                      the report limit); from any other peer the header is ignored\n"
          "  --no-rate-limit     accept any number of reports per address (benchmarks only)\n"
          "\n"
          "Prints \"listening on HOST:PORT\" on stdout once ready. SIGTERM or SIGINT stops\n"

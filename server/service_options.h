@@ -21,9 +21,12 @@ struct ServiceOptions {
   bool dbPathIsDefault = false;  // the caller creates its directory
   std::string certFile;
   std::string keyFile;
-  std::size_t threads = 4;
+  std::size_t threads = 64;
+  std::size_t loops = 0;  // event loops; 0: one per core the process may run on
   std::size_t maxConnections = 1024;
+  std::string accessLog;  // empty: no line per request
   bool rateLimit = true;
+  std::vector<std::string> trustedProxies;  // normalized; X-Forwarded-For counts only from these
 
   // Returns the value of an environment variable, or nullopt when unset.
   using Environment = std::function<std::optional<std::string>(const std::string&)>;

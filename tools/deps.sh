@@ -13,6 +13,7 @@ KART_PACKAGES=(
   fonts-dejavu-core fonts-droid-fallback
   xvfb xauth wrk python3
   desktop-file-utils appstream
+  libpq-dev postgresql nginx
 )
 
 kart_install_deps() {

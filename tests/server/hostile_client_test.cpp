@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,9 +96,9 @@ TEST_F(HostileClientTest, HugeRequestsAreRefusedEarlyAndCostNoMemory) {
   };
   const std::string headerLine = "X-Filler: " + std::string(8000, 'a') + "\r\n";
   std::string chunk = "2000\r\n" + std::string(0x2000, 'b') + "\r\n";
-  for (const Case& c : {Case{"chunked body", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", chunk, 413},
-                        Case{"header lines", "POST / HTTP/1.1\r\n", headerLine, 431},
-                        Case{"declared length", "POST / HTTP/1.1\r\nContent-Length: 268435456\r\n\r\n",
+  for (const Case& c : {Case{"chunked body", "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n", chunk, 413},
+                        Case{"header lines", "POST / HTTP/1.1\r\nHost: x\r\n", headerLine, 431},
+                        Case{"declared length", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 268435456\r\n\r\n",
                              std::string(8192, 'c'), 413}}) {
     const long before = residentKiB(service_->pid());
     const int fd = connectTo(service_->port());
@@ -123,8 +124,8 @@ TEST_F(HostileClientTest, HugeRequestsAreRefusedEarlyAndCostNoMemory) {
 }
 
 TEST_F(HostileClientTest, SmugglingShapesGet400) {
-  for (const std::string& head : {std::string("POST / HTTP/1.1\r\nContent-Length: 9\r\nContent-Length: 10\r\n\r\n"),
-                                  std::string("POST / HTTP/1.1\r\nX-A: a\0b\r\nContent-Length: 9\r\n\r\n", 48)}) {
+  for (const std::string& head : {std::string("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 9\r\nContent-Length: 10\r\n\r\n"),
+                                  std::string("POST / HTTP/1.1\r\nHost: x\r\nX-A: a\0b\r\nContent-Length: 9\r\n\r\n", 57)}) {
     EXPECT_EQ(exchange(service_->port(), head + "time=true"), 400);
   }
 }
@@ -135,7 +136,7 @@ TEST_F(HostileClientTest, SlowClientsDoNotStarveOthersAndMeetTheirDeadline) {
   for (int i = 0; i < 200; ++i) {
     const int fd = connectTo(service_->port());
     ASSERT_GE(fd, 0);
-    send(fd, "POST / HTTP/1.1\r\nConte", 23, MSG_NOSIGNAL);
+    send(fd, "POST / HTTP/1.1\r\nHost: x\r\nConte", 32, MSG_NOSIGNAL);
     slow.push_back(fd);
   }
   for (int i = 0; i < 4; ++i) EXPECT_EQ(exchange(service_->port(), kTimeQuery, std::chrono::milliseconds(1000)), 200);
@@ -145,7 +146,8 @@ TEST_F(HostileClientTest, SlowClientsDoNotStarveOthersAndMeetTheirDeadline) {
 }
 
 TEST_F(HostileClientTest, FullServiceClosesIdleConnectionsFirstThenRefusesQuickly) {
-  start({"--max-connections", "8"});
+  // Several loops: the cap and the eviction hold across them.
+  start({"--max-connections", "8", "--loops", "4"});
   std::vector<int> idle;
   for (int i = 0; i < 8; ++i) {
     idle.push_back(connectTo(service_->port()));
@@ -156,7 +158,9 @@ TEST_F(HostileClientTest, FullServiceClosesIdleConnectionsFirstThenRefusesQuickl
   std::vector<int> busy;
   for (int i = 0; i < 8; ++i) {
     busy.push_back(connectTo(service_->port()));
-    send(busy.back(), "POST / HTTP/1.1\r\n", 17, MSG_NOSIGNAL);
+    send(busy.back(), "POST / HTTP/1.1\r\nHost: x\r\n", 26, MSG_NOSIGNAL);
+    // Until its bytes are read a connection is idle, and may itself be closed to make room.
+    usleep(20'000);
   }
   usleep(200'000);
   EXPECT_EQ(exchange(service_->port(), kTimeQuery), 503);
@@ -164,11 +168,92 @@ TEST_F(HostileClientTest, FullServiceClosesIdleConnectionsFirstThenRefusesQuickl
   for (int fd : busy) close(fd);
 }
 
+// The whole answer on fd, up to the first `until` text or the connection's end, within 1 s.
+std::string readUntil(int fd, const std::string& until) {
+  std::string reply;
+  const auto deadline = Clock::now() + std::chrono::seconds(1);
+  while (reply.find(until) == std::string::npos && Clock::now() < deadline) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    char buffer[512];
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    reply.append(buffer, static_cast<std::size_t>(n));
+  }
+  return reply;
+}
+
+bool closedWithin(int fd, std::chrono::milliseconds wait) {
+  pollfd p{fd, POLLIN, 0};
+  char byte;
+  return poll(&p, 1, static_cast<int>(wait.count())) > 0 && recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+// An HTTP/1.0 client learns that the connection stays open, an HTTP/1.0 Expect gets no interim
+// answer, and a chunked HTTP/1.0 request ends its connection.
+TEST_F(HostileClientTest, Http10ConnectionsEndAsTheClientExpects) {
+  const std::string body = "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 9\r\n\r\ntime=true";
+  int fd = connectTo(service_->port());
+  const std::string keepAlive = "POST / HTTP/1.0\r\nConnection: keep-alive\r\n" + body;
+  send(fd, keepAlive.data(), keepAlive.size(), MSG_NOSIGNAL);
+  std::string reply = readUntil(fd, "\r\n\r\n");
+  EXPECT_NE(reply.find("\r\nConnection: keep-alive\r\n"), std::string::npos) << reply;
+  EXPECT_FALSE(closedWithin(fd, std::chrono::milliseconds(200)));
+  close(fd);
+
+  fd = connectTo(service_->port());
+  const std::string expect = "POST / HTTP/1.0\r\nExpect: 100-continue\r\nContent-Length: 9\r\n\r\n";
+  send(fd, expect.data(), expect.size(), MSG_NOSIGNAL);
+  EXPECT_EQ(readUntil(fd, "\r\n\r\n"), "") << "no 100 Continue for HTTP/1.0";
+  send(fd, "time=true", 9, MSG_NOSIGNAL);
+  reply = readUntil(fd, "\r\n\r\n");
+  EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+  EXPECT_TRUE(closedWithin(fd, std::chrono::milliseconds(1000)));
+  close(fd);
+
+  fd = connectTo(service_->port());
+  const std::string chunked =
+      "POST / HTTP/1.0\r\nConnection: keep-alive\r\nTransfer-Encoding: chunked\r\n\r\n9\r\ntime=true\r\n0\r\n\r\n";
+  send(fd, chunked.data(), chunked.size(), MSG_NOSIGNAL);
+  reply = readUntil(fd, "\r\n\r\n");
+  EXPECT_NE(reply.find("Connection: close"), std::string::npos) << reply;
+  EXPECT_TRUE(closedWithin(fd, std::chrono::milliseconds(1000)));
+  close(fd);
+}
+
+long cpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14 || i == 15) ticks += std::atol(field.c_str());  // utime, stime
+  }
+  return ticks;
+}
+
+// At a descriptor limit below the idle crowd, the service neither spins nor ignores newcomers.
+TEST_F(HostileClientTest, FewDescriptorsStillServeNewcomersWithoutSpinning) {
+  service_.reset();
+  service_ = ServiceProcess::start(dir_.file("service.db"), dir_.file("service.log"), {}, {"prlimit", "--nofile=64:64", "--"});
+  ASSERT_TRUE(service_);
+  std::vector<int> idle;
+  for (int i = 0; i < 100; ++i) idle.push_back(connectTo(service_->port()));
+  usleep(100'000);
+  const long before = cpuTicks(service_->pid());
+  usleep(500'000);
+  const long spent = cpuTicks(service_->pid()) - before;
+  EXPECT_LT(spent, 25) << "ticks of CPU in 0.5 s with 100 idle connections";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(exchange(service_->port(), kTimeQuery), 200) << i;
+  for (int fd : idle) close(fd);
+}
+
 TEST_F(HostileClientTest, SigtermEndsPromptlyDespiteSlowClients) {
   std::vector<int> slow;
   for (int i = 0; i < 50; ++i) {
     slow.push_back(connectTo(service_->port()));
-    send(slow.back(), "POST / HTTP/1.1\r\n", 17, MSG_NOSIGNAL);
+    send(slow.back(), "POST / HTTP/1.1\r\nHost: x\r\n", 26, MSG_NOSIGNAL);
   }
   const auto start = Clock::now();
   EXPECT_EQ(service_->stop(), 0);
@@ -190,7 +275,7 @@ TEST(ServiceDatabasePaths, ReportsOfAMissingDatabaseCreateNothingAndAUriIsAFile)
     auto service = ServiceProcess::start("file:r.db?mode=memory", dir.file("log"));
     ASSERT_TRUE(service);
     EXPECT_EQ(exchange(service->port(),
-                       "POST / HTTP/1.1\r\nContent-Length: 15\r\nConnection: close\r\n\r\nreport=kept+it"
+                       "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 15\r\nConnection: close\r\n\r\nreport=kept+it"
                        "!"),
               200);
     EXPECT_EQ(service->stop(), 0);

@@ -43,6 +43,8 @@ TEST(ReportValidator, LengthAndEmptiness) {
   for (int i = 0; i < 2000; ++i) accents += "\xC3\xA9";
   EXPECT_FALSE(ReportValidator::problem(accents));
   EXPECT_TRUE(ReportValidator::problem(accents + "\xC3\xA9"));
+  // Valid UTF-8, but no store may hold it alike: refused before either is asked.
+  EXPECT_EQ(ReportValidator::problem(std::string("a\0b", 3)), "report holds a NUL character");
   EXPECT_TRUE(ReportValidator::problem("bad \xC3"));
 }
 

@@ -116,5 +116,26 @@ TEST(RequestHandlerWithoutLimiter, AcceptsAnyNumberOfReports) {
   for (int i = 0; i < 30; ++i) ASSERT_EQ(handler.handle({"POST", "/", "", "report=r", "a"}).status, 200);
 }
 
+// A store that cannot take reports (a database restarting): the reporter is told to come back,
+// never "sent", and the store's reason (which may name hosts or paths) stays out of the answer.
+class UnreachableStore : public ReportStore {
+ public:
+  Result<std::int64_t> add(std::int64_t, const std::string&) override {
+    return Result<std::int64_t>::failure("cannot connect to PostgreSQL: db.internal:5432 refused");
+  }
+  Result<std::vector<StoredReport>> list() override { return Result<std::vector<StoredReport>>::failure("down"); }
+};
+
+TEST(RequestHandlerWithoutStore, AnUnreachableStoreIs503AndTheTimeStillAnswers) {
+  UnreachableStore store;
+  RequestHandler handler(store, nullptr);
+  const auto report = handler.handle({"POST", "/", "", "report=lost", "a"});
+  EXPECT_EQ(report.status, 503);
+  EXPECT_EQ(report.body.find("db.internal"), std::string::npos) << report.body;
+  EXPECT_EQ(handler.handle({"POST", "/", "", "time=true", "a"}).status, 200);
+  EXPECT_TRUE(RequestHandler::mayWait({"POST", "/", "", "report=lost", "a"}));
+  EXPECT_FALSE(RequestHandler::mayWait({"POST", "/", "", "time=true&x=report", "a"}));
+}
+
 }  // namespace
 }  // namespace kart::service

@@ -28,6 +28,14 @@ TEST(ServiceOptions, ParsesServeFlags) {
   EXPECT_FALSE(options.value().dbPathIsDefault);
   EXPECT_EQ(options.value().threads, 8u);
   EXPECT_FALSE(options.value().rateLimit);
+  EXPECT_EQ(options.value().loops, 0u);
+  EXPECT_TRUE(options.value().accessLog.empty());
+
+  auto proxied = parse({"--trust-proxy", "10.0.0.1,::FFFF:10.0.0.2", "--loops", "3", "--access-log", "/tmp/a.log"});
+  ASSERT_TRUE(proxied.ok()) << proxied.error();
+  EXPECT_EQ(proxied.value().trustedProxies, (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
+  EXPECT_EQ(proxied.value().loops, 3u);
+  EXPECT_EQ(proxied.value().accessLog, "/tmp/a.log");
 
   auto v6 = parse({"--listen", "[::1]:9000"});
   ASSERT_TRUE(v6.ok());
@@ -77,6 +85,12 @@ TEST(ServiceOptions, ReportsAndHelpCommands) {
   }
 }
 
+TEST(ServiceOptions, AMistypedDatabaseUrlIsNotEchoedWithItsPassword) {
+  auto options = parse({"--db=postgresql://kart:hunter2@db/kart"});
+  ASSERT_FALSE(options.ok());
+  EXPECT_EQ(options.error(), "unknown argument: --db=postgresql://kart:***@db/kart");
+}
+
 TEST(ServiceOptions, RejectsBadArguments) {
   const Args bad[] = {
       {"--bogus"},
@@ -95,6 +109,11 @@ TEST(ServiceOptions, RejectsBadArguments) {
       {"--key", "k.pem"},
       {"reports", "--listen", "127.0.0.1:1"},
       {"reports", "extra"},
+      {"--trust-proxy", "proxy.example.org"},
+      {"--trust-proxy", "10.0.0.1,"},
+      {"--loops", "0"},
+      {"--access-log", ""},
+      {"reports", "--trust-proxy", "10.0.0.1"},
   };
   for (const auto& args : bad) {
     auto options = parse(args);

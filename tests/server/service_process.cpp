@@ -72,18 +72,21 @@ int killAndReap(pid_t pid) {
 std::string ServiceProcess::executable() { return KART_SERVICE_PATH; }
 
 std::unique_ptr<ServiceProcess> ServiceProcess::start(const std::string& dbPath, const std::string& logPath,
-                                                      const std::vector<std::string>& extraArgs) {
+                                                      const std::vector<std::string>& extraArgs,
+                                                      const std::vector<std::string>& launcher) {
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return nullptr;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  std::vector<std::string> args{executable(), "--listen", "127.0.0.1:0", "--db", dbPath};
+  std::vector<std::string> args = launcher;
+  for (const std::string& arg : {executable(), std::string("--listen"), std::string("127.0.0.1:0"), std::string("--db"), dbPath})
+    args.push_back(arg);
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   Argv argv(args);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv.pointers[0], &actions, nullptr, argv.pointers.data(), environ);
+  const int rc = posix_spawnp(&pid, argv.pointers[0], &actions, nullptr, argv.pointers.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   if (rc != 0) {

@@ -25,9 +25,11 @@ class ServiceProcess {
 
   // Starts `kart-service --listen 127.0.0.1:0 --db dbPath extraArgs...` and
   // waits up to 10 s for its "listening on" line. Its log goes to logPath.
-  // nullptr when it did not come up.
+  // nullptr when it did not come up. A launcher (e.g. {"prlimit", "--nofile=64:64", "--"}) is
+  // run in front of it, found on PATH, and must exec the service in the same process.
   static std::unique_ptr<ServiceProcess> start(const std::string& dbPath, const std::string& logPath,
-                                               const std::vector<std::string>& extraArgs = {});
+                                               const std::vector<std::string>& extraArgs = {},
+                                               const std::vector<std::string>& launcher = {});
 
   // Runs kart-service with args to completion (10 s at most) and captures
   // its output; env entries are added to the current environment.

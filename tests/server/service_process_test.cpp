@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -153,6 +155,7 @@ TEST_F(ServiceProcessTest, BadInputsGetTheirCodeAndStoreNothing) {
       {"empty report", "/", "report=", 400},
       {"report over 4000 bytes", "/", reportBody(std::string(4001, 'r')), 400},
       {"report not UTF-8", "/", "report=%FF%FE", 400},
+      {"report holding a NUL", "/", "report=a%00b", 400},
       {"empty advert placement", "/", "advert=", 400},
       {"body over 16 KiB", "/", reportBody(std::string(17 * 1024, 'r')), 413},
   };
@@ -194,6 +197,50 @@ TEST_F(ServiceProcessTest, RateLimitHoldsPerAddress) {
   EXPECT_EQ(post(*client_, reportBody("eleventh")).status, 429);
   EXPECT_EQ(post(*client_, "time=true").status, 200);
   EXPECT_EQ(storedTexts(db_).size(), 10u);
+}
+
+// Behind a trusted proxy each forwarded client has its own allowance; from anyone else the
+// header is ignored, so a client cannot pick a fresh address for itself.
+TEST_F(ServiceProcessTest, RateLimitFollowsForwardedForOnlyFromTrustedProxies) {
+  const auto reportAs = [&](const std::string& client, const std::string& text) {
+    auto res = client_->Post("/", {{"X-Forwarded-For", client}}, reportBody(text), "application/x-www-form-urlencoded");
+    return res ? res->status : -1;
+  };
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(reportAs("198.51.100." + std::to_string(i), "u" + std::to_string(i)), 200);
+  EXPECT_EQ(reportAs("198.51.100.99", "untrusted"), 429) << "an untrusted peer's header is ignored";
+
+  service_->stop();
+  startService({"--trust-proxy", "127.0.0.1"});
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(reportAs("198.51.100.1", "a" + std::to_string(i)), 200) << i;
+  EXPECT_EQ(reportAs("198.51.100.1", "a10"), 429);
+  EXPECT_EQ(reportAs("6.6.6.6, 198.51.100.1", "spoofed"), 429) << "the client's own entry does not count";
+  EXPECT_EQ(reportAs("198.51.100.2", "b0"), 200) << "another client has its own allowance";
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Requests leave no line on stderr unless an access log is asked for; that one gets every
+// request, never a report's text.
+TEST_F(ServiceProcessTest, AccessLogOnlyWhenAskedAndNeverTheReportText) {
+  ASSERT_EQ(post(*client_, "time=true").status, 200);
+  ASSERT_EQ(post(*client_, reportBody("secret words")).body, "sent");
+  service_->stop();
+  EXPECT_EQ(fileText(dir_.file("service.log")).find("POST"), std::string::npos) << fileText(dir_.file("service.log"));
+
+  startService({"--access-log", dir_.file("access.log")});
+  ASSERT_EQ(post(*client_, "time=true").status, 200);
+  ASSERT_EQ(post(*client_, reportBody("secret words")).body, "sent");
+  EXPECT_EQ(post(*client_, "time=false").status, 400);
+  service_->stop();
+  // Each loop writes its own lines: the order across connections is not kept.
+  std::multiset<std::string> lines;
+  std::istringstream log(fileText(dir_.file("access.log")));
+  for (std::string line; std::getline(log, line);) lines.insert(line);
+  EXPECT_EQ(lines, (std::multiset<std::string>{"POST / 200 9", "POST / 200 19", "POST / 400 10"}));
+  EXPECT_EQ(fileText(dir_.file("service.log")).find("POST"), std::string::npos);
 }
 
 TEST_F(ServiceProcessTest, ReportSurvivesRestart) {
