@@ -143,7 +143,7 @@ void buildCourse(SceneBuild& build, RaceParts& parts) {
 
   // Each entry is a row of canisters; the entries take turns, so only the active one shows.
   const MeshPtr can = race_assets::canister();
-  const MeshPtr beam = primitives::cylinder(0.35f, kBeaconHeight, 12);
+  const MeshPtr beam = primitives::cylinder(1.0f, kBeaconHeight, 12);
   for (std::size_t n = 0; n < 2; ++n) {
     SceneObject& entry = build.root(names::kGasoline);
     const race_track::CanisterRow& row = l.canisters[n];
@@ -172,8 +172,8 @@ void buildCourse(SceneBuild& build, RaceParts& parts) {
       if (k != 0) continue;
       SceneObject& beacon = canister.createChild("Beacon");
       beacon.transform().setLocalPosition({0, 2 + kBeaconHeight * 0.5f, 0});
-      Material light = material("beacon", "", Color{1, 0.55f, 0.1f, 0.35f});
-      light.setColor("_EmissionColor", {0.6f, 0.3f, 0.05f, 1});
+      Material light = material("beacon", "", Color{1, 0.55f, 0.1f, 0.5f});
+      light.setColor("_EmissionColor", {0.9f, 0.45f, 0.05f, 1});
       addRenderer(beacon, beam, light);
     }
     entry.setActive(n == 0);  // the entries take turns
