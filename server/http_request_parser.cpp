@@ -87,6 +87,8 @@ Outcome HttpRequestParser::parse(std::string_view bytes, Request& request) const
   request.path = target.substr(0, target.find('?'));
   request.keepAlive = version == "HTTP/1.1";
   request.contentType.clear();
+  request.acceptEncoding.clear();
+  request.ifNoneMatch.clear();
   request.expectContinue = false;
 
   std::optional<std::size_t> length;
@@ -114,6 +116,10 @@ Outcome HttpRequestParser::parse(std::string_view bytes, Request& request) const
       chunked = true;
     } else if (sameLetters(name, "content-type")) {
       request.contentType = value;
+    } else if (sameLetters(name, "accept-encoding")) {
+      request.acceptEncoding = value;
+    } else if (sameLetters(name, "if-none-match")) {
+      request.ifNoneMatch = value;
     } else if (sameLetters(name, "connection")) {
       if (sameLetters(value, "close")) request.keepAlive = false;
       else if (sameLetters(value, "keep-alive")) request.keepAlive = true;

@@ -18,6 +18,8 @@ class HttpRequestParser {
     std::string method;
     std::string path;  // the target up to '?'
     std::string contentType;
+    std::string acceptEncoding;
+    std::string ifNoneMatch;
     std::string body;  // de-chunked
     bool keepAlive = true;
     bool expectContinue = false;

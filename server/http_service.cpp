@@ -62,9 +62,11 @@ const char* phrase(int status) {
   switch (status) {
     case 100: return "Continue";
     case 200: return "OK";
+    case 304: return "Not Modified";
     case 400: return "Bad Request";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 414: return "URI Too Long";
     case 408: return "Request Timeout";
     case 413: return "Content Too Large";
     case 415: return "Unsupported Media Type";
@@ -77,13 +79,16 @@ const char* phrase(int status) {
   }
 }
 
-std::string answer(int status, const std::string& type, const std::string& body, bool close, bool head) {
-  std::string out = "HTTP/1.1 " + std::to_string(status) + " " + phrase(status) + "\r\nContent-Type: " + type +
-                    "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+std::string answer(int status, const std::string& type, const std::string& body, bool close, bool head,
+                   const std::vector<std::pair<std::string, std::string>>& headers = {}) {
+  std::string out = "HTTP/1.1 " + std::to_string(status) + " " + phrase(status) + "\r\n";
+  // A 304 has no body, and no length but the one a 200 would have had.
+  if (status != 304) out += "Content-Type: " + type + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+  for (const auto& [name, value] : headers) out += name + ": " + value + "\r\n";
   if (status == 405) out += "Allow: POST\r\n";
   if (close) out += "Connection: close\r\n";
   out += "\r\n";
-  if (!head) out += body;
+  if (!head && status != 304) out += body;
   return out;
 }
 
@@ -345,7 +350,8 @@ struct HttpService::Impl {
     c.bodyBytes = request.body.size();
     {
       std::lock_guard lock(mutex);
-      jobs.push_back({c.id, {request.method, request.path, request.contentType, std::move(request.body), c.peer}});
+      jobs.push_back({c.id, {request.method, request.path, request.contentType, std::move(request.body), c.peer,
+                             std::move(request.acceptEncoding), std::move(request.ifNoneMatch)}});
     }
     jobReady.notify_one();
     return false;
@@ -397,7 +403,7 @@ struct HttpService::Impl {
       Connection& c = *it->second;
       log(c, d.response.status);
       if (stopping) c.closeAfter = true;
-      startWriting(c, answer(d.response.status, d.response.contentType, d.response.body, c.closeAfter, c.head), now);
+      startWriting(c, answer(d.response.status, d.response.contentType, d.response.body, c.closeAfter, c.head, d.response.headers), now);
     }
   }
 

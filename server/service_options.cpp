@@ -59,7 +59,7 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
       continue;
     }
     const bool takesValue = arg == "--listen" || arg == "--db" || arg == "--cert" || arg == "--key" ||
-                            arg == "--threads" || arg == "--max-connections";
+                            arg == "--threads" || arg == "--max-connections" || arg == "--web";
     if (!takesValue) return R::failure("unknown argument: " + arg);
     if (i + 1 >= args.size()) return R::failure(arg + " needs a value");
     const std::string& value = args[++i];
@@ -70,6 +70,9 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
       if (value.empty()) return R::failure("--db needs a path");
       options.dbPath = value;
       dbGiven = true;
+    } else if (arg == "--web") {
+      if (value.empty()) return R::failure("--web needs a folder");
+      options.webDir = value;
     } else if (arg == "--cert") {
       options.certFile = value;
     } else if (arg == "--key") {
@@ -86,7 +89,7 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
   }
 
   const bool serving = options.command == Command::Serve;
-  if (!serving && (listenGiven || !options.certFile.empty() || !options.keyFile.empty())) {
+  if (!serving && (listenGiven || !options.certFile.empty() || !options.keyFile.empty() || !options.webDir.empty())) {
     return R::failure("reports takes only --db");
   }
   if (options.certFile.empty() != options.keyFile.empty()) {
@@ -112,7 +115,7 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
 
 std::string ServiceOptions::usage() {
   return "usage: kart-service [--listen HOST:PORT] [--db PATH] [--cert FILE --key FILE]\n"
-         "                    [--threads N] [--max-connections N] [--no-rate-limit]\n"
+         "                    [--threads N] [--max-connections N] [--no-rate-limit] [--web DIR]\n"
          "       kart-service reports [--db PATH]\n"
          "       kart-service --help\n"
          "\n"
@@ -128,6 +131,8 @@ std::string ServiceOptions::usage() {
          "  --max-connections N open connections at most (default 1024); beyond it the\n"
          "                      longest-idle one is closed, or the newcomer gets a 503\n"
          "  --no-rate-limit     accept any number of reports per address (benchmarks only)\n"
+         "  --web DIR           also serve the files of DIR (the browser build) at / to\n"
+         "                      GET and HEAD\n"
          "\n"
          "Prints \"listening on HOST:PORT\" on stdout once ready. SIGTERM or SIGINT stops\n"
          "the service within 2 s, after in-flight requests are answered.\n";

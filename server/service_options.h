@@ -24,6 +24,7 @@ struct ServiceOptions {
   std::size_t threads = 4;
   std::size_t maxConnections = 1024;
   bool rateLimit = true;
+  std::string webDir;  // --web DIR: its files served at "/" beside the protocol
 
   // Returns the value of an environment variable, or nullopt when unset.
   using Environment = std::function<std::optional<std::string>(const std::string&)>;

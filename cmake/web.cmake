@@ -1,0 +1,34 @@
+# The browser build (emcmake): SDL2 and Bullet come from KART_WEB_DEPS (built by tools/web_build.sh
+# from Debian's source packages); OpenAL, WebGL 2 and fetch are emscripten's own. pkg-config is
+# pointed at these alone so that no library of the host machine is ever found.
+set(KART_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps" CACHE PATH "Libraries built for the browser")
+set(_pc ${CMAKE_BINARY_DIR}/web-pkgconfig)
+set(_inc ${CMAKE_BINARY_DIR}/web-include)
+file(MAKE_DIRECTORY ${_pc} ${_inc})
+# Header-only libraries of the host: only their own folders, never /usr/include as a whole.
+foreach(dir glm stb)
+  if(NOT EXISTS ${_inc}/${dir})
+    file(CREATE_LINK /usr/include/${dir} ${_inc}/${dir} SYMBOLIC)
+  endif()
+endforeach()
+# emscripten 3.1.6's libc++ has the coroutine types only in std::experimental; clang 14 takes
+# them from std as well, so they are named there.
+file(WRITE ${_inc}/coroutine "#pragma once\n#include <experimental/coroutine>\nnamespace std {\n"
+  "using std::experimental::coroutine_traits;\nusing std::experimental::coroutine_handle;\n"
+  "using std::experimental::suspend_always;\nusing std::experimental::suspend_never;\n}\n")
+# Web Audio has no effects extension, and emscripten's OpenAL refuses context attributes it does
+# not know. The game asks for no effect sends at all, so the name stands for a hint it ignores.
+file(WRITE ${_inc}/AL/efx.h "#pragma once\n#define ALC_MAX_AUXILIARY_SENDS 0x1010 /* ALC_MONO_SOURCES */\n")
+# Nor has that libc++ from_chars for floating point: this one follows the standard's rules (no
+# leading space or '+', no hex prefix under the general format) on top of strtod.
+configure_file(${CMAKE_SOURCE_DIR}/cmake/web_charconv.h ${_inc}/charconv COPYONLY)
+file(WRITE ${_pc}/glm.pc "Name: glm\nDescription: glm\nVersion: 0.9.9\nCflags: -I${_inc}\n")
+file(WRITE ${_pc}/stb.pc "Name: stb\nDescription: stb\nVersion: 0\nCflags: -I${_inc}/stb\n")
+file(WRITE ${_pc}/openal.pc "Name: openal\nDescription: emscripten's Web Audio OpenAL\nVersion: 1.1\nLibs: -lopenal\n")
+set(ENV{PKG_CONFIG_LIBDIR} "${_pc}:${KART_WEB_DEPS}/sdl2/lib/pkgconfig:${KART_WEB_DEPS}/bullet/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+
+# Every object for WebGL 2 (GLES 3.0), no threads: the game runs on the page's animation frames.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+add_link_options(-L${KART_WEB_DEPS}/sdl2/lib -L${KART_WEB_DEPS}/bullet/lib)
+add_link_options(-sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB)

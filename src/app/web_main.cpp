@@ -1,0 +1,78 @@
+// The browser build's main(): the page passes its URL parameters as the command line (kart_page.js
+// turns ?scene=race&autopilot into --scene race --autopilot), the game runs on the page's animation
+// frames, and a journey ends with the same summary line a headless run prints.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_session.h"
+#include "app/options.h"
+#include "app/settings.h"
+#include "platform/browser/browser_page.h"
+#include "platform/store/browser_store.h"
+#include "platform/web/fetch_web_client.h"
+
+namespace kart {
+namespace {
+
+// Everything the frames need, alive from main() on: main returns, the page keeps running.
+struct WebGame {
+  Options options;
+  bool journey = false;  // limited by seconds or frames, or an autopilot race: ends with a summary
+  std::unique_ptr<BrowserStore> store;
+  std::unique_ptr<FetchWebClient> web;
+  std::unique_ptr<GameSession> session;
+  std::unique_ptr<BrowserPage> page;
+};
+
+WebGame* game = nullptr;
+
+void end() {
+  emscripten_cancel_main_loop();
+  if (game->journey) BrowserPage::reportSummary(game->session->summaryLine());
+  else BrowserPage::showExitScreen();
+  game->page.reset();
+  game->session->finish();
+}
+
+void frame() {
+  if (!game->session->frame()) end();
+}
+
+}  // namespace
+}  // namespace kart
+
+int main(int argc, char** argv) {
+  using namespace kart;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  ParseResult parsed = parseOptions(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "kart: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  game = new WebGame();
+  Options& o = game->options;
+  o = parsed.options;
+  o.headless = false;
+  o.screenshotPath.clear();
+  // The service is the page's own origin unless the address names another.
+  if (o.serviceUrl.empty()) o.serviceUrl = BrowserPage::origin();
+  bool fixedFrameTime = false;
+  for (const std::string& a : args) fixedFrameTime = fixedFrameTime || a == "--frame-time";
+  game->journey = o.seconds || o.frames || o.autopilot;
+
+  LoadedSettings settings = loadSettings(o, [](const char* name) { return std::getenv(name); });
+  for (const auto& w : settings.warnings) std::fprintf(stderr, "kart: %s\n", w.c_str());
+  game->store = BrowserStore::open();
+  game->web = std::make_unique<FetchWebClient>();
+  game->session = GameSession::start(o, settings, *game->store, *game->web, true, fixedFrameTime);
+  if (!game->session) return 1;
+  game->page = std::make_unique<BrowserPage>(game->session->world());
+  // The browser calls each frame when it draws (requestAnimationFrame): no wait, no thread.
+  emscripten_set_main_loop(frame, 0, 0);
+  return 0;
+}
