@@ -32,3 +32,7 @@ set(ENV{PKG_CONFIG_PATH} "")
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-L${KART_WEB_DEPS}/sdl2/lib -L${KART_WEB_DEPS}/bullet/lib)
 add_link_options(-sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB)
+# emcc's JavaScript optimiser needs acorn, which Debian keeps in its own node folder: a node of
+# another origin on PATH does not look there unless told, whoever runs the build.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)

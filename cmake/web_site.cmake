@@ -25,7 +25,7 @@ add_dependencies(kart kart_fonts)
 target_link_options(kart PRIVATE
   "SHELL:--preload-file ${_fonts}/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
   "SHELL:--preload-file ${_fonts}/DroidSansFallbackFull.ttf@/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"
-  -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXIT_RUNTIME=0)
+  -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXIT_RUNTIME=0 --profiling-funcs)
 set_target_properties(kart PROPERTIES SUFFIX .js LINK_DEPENDS "${_font_files}" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 file(GLOB _site_files CONFIGURE_DEPENDS ${_site_src}/*)
