@@ -84,6 +84,10 @@ constexpr int kVibrationMs = 300;  // the same short pulse as the desktop's rumb
 }  // namespace
 
 BrowserPage::BrowserPage(World& world) : world_(world) {
+  // WebGL has no desktop GL context: the window's first try (GL 3.3 core) fails and its window
+  // goes, which SDL reports as a lost focus before the GLES window gains it. The page's own
+  // focus and blur come later, as they happen.
+  SDL_FlushEvent(SDL_WINDOWEVENT);
   vibrations_ = world.device().vibrations;
   world_.addHooks(this);
 }
