@@ -11,16 +11,10 @@ foreach(dir glm stb)
     file(CREATE_LINK /usr/include/${dir} ${_inc}/${dir} SYMBOLIC)
   endif()
 endforeach()
-# emscripten 3.1.6's libc++ has the coroutine types only in std::experimental; clang 14 takes
-# them from std as well, so they are named there.
-file(WRITE ${_inc}/coroutine "#pragma once\n#include <experimental/coroutine>\nnamespace std {\n"
-  "using std::experimental::coroutine_traits;\nusing std::experimental::coroutine_handle;\n"
-  "using std::experimental::suspend_always;\nusing std::experimental::suspend_never;\n}\n")
-# Web Audio has no effects extension, and emscripten's OpenAL refuses context attributes it does
-# not know. The game asks for no effect sends at all, so the name stands for a hint it ignores.
-file(WRITE ${_inc}/AL/efx.h "#pragma once\n#define ALC_MAX_AUXILIARY_SENDS 0x1010 /* ALC_MONO_SOURCES */\n")
-# Nor has that libc++ from_chars for floating point: this one follows the standard's rules (no
-# leading space or '+', no hex prefix under the general format) on top of strtod.
+# Headers emscripten 3.1.6 lacks or has elsewhere: <coroutine>, <AL/efx.h>, and from_chars for
+# floating point (copied only when changed: every object depends on them).
+configure_file(${CMAKE_SOURCE_DIR}/cmake/web_coroutine.h ${_inc}/coroutine COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/web_al_efx.h ${_inc}/AL/efx.h COPYONLY)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/web_charconv.h ${_inc}/charconv COPYONLY)
 file(WRITE ${_pc}/glm.pc "Name: glm\nDescription: glm\nVersion: 0.9.9\nCflags: -I${_inc}\n")
 file(WRITE ${_pc}/stb.pc "Name: stb\nDescription: stb\nVersion: 0\nCflags: -I${_inc}/stb\n")

@@ -3,7 +3,9 @@
 // frames, and a journey ends with the same summary line a headless run prints.
 #include <emscripten.h>
 
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,6 +15,8 @@
 #include "app/options.h"
 #include "app/settings.h"
 #include "platform/browser/browser_page.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/world.h"
 #include "platform/store/browser_store.h"
 #include "platform/web/fetch_web_client.h"
 
@@ -31,6 +35,26 @@ struct WebGame {
 
 WebGame* game = nullptr;
 
+// What a test or a benchmark in the page can read between frames (window.kartPage.state): the
+// kart's place and heading, and which of the panels a back key closes are open.
+EM_JS(void, kart_page_state, (int scene, int hasKart, float x, float z, float heading, int panels), {
+  if (!window.kartPage) return;
+  window.kartPage.state = { scene: scene, kart: hasKart ? { x: x, z: z, heading: heading } : null, panels: panels };
+});
+
+constexpr const char* kPanels[] = {"PanelSettings", "PanelShop", "PanelLanguage", "PanelRemoveAndExit",
+                                   "PanelAchievements", "PanelPause"};
+
+void publishState(World& world) {
+  int panels = 0;
+  for (std::size_t i = 0; i < std::size(kPanels); ++i)
+    if (world.find(kPanels[i])) panels |= 1 << i;
+  const SceneObject* kart = world.find("Kart");
+  Vec3 p = kart ? kart->transform().position() : Vec3(0);
+  Vec3 f = kart ? kart->transform().forward() : Vec3(0, 0, 1);
+  kart_page_state(world.activeSceneIndex(), kart != nullptr, p.x, p.z, std::atan2(f.x, f.z), panels);
+}
+
 void end() {
   emscripten_cancel_main_loop();
   if (game->journey) BrowserPage::reportSummary(game->session->summaryLine());
@@ -40,7 +64,8 @@ void end() {
 }
 
 void frame() {
-  if (!game->session->frame()) end();
+  if (!game->session->frame()) return end();
+  publishState(game->session->world());
 }
 
 }  // namespace

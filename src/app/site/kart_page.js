@@ -48,11 +48,26 @@
     if (document.hidden) page.wasHidden = true;
   });
 
+  // The device's acceleration including gravity along its own axes (m/s^2, +9.8 on z lying flat):
+  // the Generic Sensor API where the browser has it (Chromium, Android), else motion events.
+  function screenAngle() { return screen.orientation ? screen.orientation.angle : (window.orientation || 0); }
+  var sensor = null;
+  function startSensor() {
+    if (sensor || typeof Accelerometer !== "function") return;
+    try {
+      sensor = new Accelerometer({ frequency: 60, referenceFrame: "device" });
+      sensor.addEventListener("reading", function () { page.motion = [sensor.x, sensor.y, sensor.z, screenAngle()]; });
+      sensor.addEventListener("error", function () { sensor = null; });
+      sensor.start();
+    } catch (e) {
+      sensor = null;
+    }
+  }
+  startSensor();
   window.addEventListener("devicemotion", function (e) {
     var a = e.accelerationIncludingGravity;
     if (!a || a.x === null || a.x === undefined) return;
-    var angle = screen.orientation ? screen.orientation.angle : (window.orientation || 0);
-    page.motion = [a.x, a.y, a.z, angle];
+    page.motion = [a.x, a.y, a.z, screenAngle()];
   });
 
   // Full screen, landscape and the motion sensors all need a tap first.
@@ -69,6 +84,7 @@
     }
     if (window.DeviceMotionEvent && typeof DeviceMotionEvent.requestPermission === "function")
       DeviceMotionEvent.requestPermission().catch(function () {});
+    startSensor();
   }
   ["pointerdown", "touchstart", "keydown"].forEach(function (type) {
     window.addEventListener(type, firstTap, { capture: true, passive: true });
