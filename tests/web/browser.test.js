@@ -238,6 +238,51 @@ test("back and Escape are the back key and never leave the page; the mouse works
   await page.browserContext().close();
 });
 
+// Hides the tab and shows it again, as switching apps on a phone does.
+async function hideAndShow(page) {
+  await page.evaluate(() => {
+    const set = (hidden) => {
+      Object.defineProperty(document, "hidden", { value: hidden, configurable: true });
+      Object.defineProperty(document, "visibilityState", { value: hidden ? "hidden" : "visible", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    };
+    set(true);
+    set(false);
+  });
+}
+
+test("a hidden tab pauses the race as a lost focus does, and the menu asks the time again", async () => {
+  const race = await openGame("?scene=race&seconds=30");
+  await raceUnderway(race);
+  assert.equal((await stateOf(race)).panels & PANEL.pause, 0);
+  await hideAndShow(race);
+  await until(race, "the pause panel", () => window.kartPage.state.panels & 32, 10000);
+  await race.browserContext().close();
+
+  let asked = 0;
+  const menu = await openGame("?seconds=30", {
+    setup: (p) => p.on("request", (r) => { if (r.method() === "POST" && r.postData() === "time=true") asked++; }),
+  });
+  await until(menu, "the menu", () => window.kartPage.frames.length > 90, 30000);
+  const before = asked;
+  assert.ok(before >= 1, "the menu asked the time at start");
+  await hideAndShow(menu);
+  for (const end = Date.now() + 10000; asked === before && Date.now() < end; ) await new Promise((r) => setTimeout(r, 100));
+  assert.equal(asked, before + 1, "asked again on return");
+  await menu.browserContext().close();
+});
+
+// A page cannot close its tab: Exit -> Yes ends the game and offers the way back in.
+test("Exit, Yes: the game ends on a screen with a way back", async () => {
+  const page = await openGame("?press=Exit@2&press=Yes@3");
+  await until(page, "the exit screen", () => getComputedStyle(document.getElementById("notice")).display === "flex", 30000);
+  assert.equal(await page.evaluate(() => window.kartSummary), undefined, "not a journey: no summary");
+  await Promise.all([page.waitForNavigation(), page.click("#notice-button")]);
+  assert.equal(new URL(page.url()).search, "");
+  await until(page, "the game again", () => window.kartPage.frames.length > 10, 30000);
+  await page.browserContext().close();
+});
+
 test("the service worker keeps the build: a second load downloads almost nothing", async () => {
   const ctx = await browser.createBrowserContext();
   const page = await openGame("?seconds=2", { context: ctx });

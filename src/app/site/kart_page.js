@@ -3,7 +3,8 @@
 // end of a run. The game reads window.kartPage once a frame (platform/browser/browser_page.cpp).
 (function () {
   "use strict";
-  var page = { backs: 0, wasHidden: false, motion: null, exit: null, frames: [], firstFrameAt: 0 };
+  // frames: each frame's own work in ms; starts: when each began (performance.now), for benchmarks.
+  var page = { backs: 0, wasHidden: false, motion: null, exit: null, frames: [], starts: [], firstFrameAt: 0 };
   window.kartPage = page;
 
   // ?scene=race&autopilot&press=Play@2&press=Home  ->  --scene race --autopilot --press Play@2 ...
@@ -31,7 +32,10 @@
     postMainLoop: function () {
       var now = performance.now();
       if (!page.firstFrameAt) page.firstFrameAt = now;
-      if (page.frames.length < 100000) page.frames.push(now - lastStart);
+      if (page.frames.length < 100000) {
+        page.frames.push(now - lastStart);
+        page.starts.push(lastStart);
+      }
     },
   };
 

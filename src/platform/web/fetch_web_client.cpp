@@ -42,13 +42,6 @@ void answered(emscripten_fetch_t* fetch) {
   emscripten_fetch_close(fetch);
 }
 
-void finish(WebRequestState& state, bool ok, long status, std::string text) {
-  state.ok = ok;
-  state.status = status;
-  state.text = ok ? std::move(text) : std::string{};
-  state.done = true;
-}
-
 }  // namespace
 
 struct FetchWebClient::Impl {
@@ -64,9 +57,9 @@ FetchWebClient::FetchWebClient(std::chrono::milliseconds timeout) : impl_(std::m
 FetchWebClient::~FetchWebClient() {
   for (auto& [fetch, transfer] : impl_->inFlight) {
     if (live().erase(fetch)) emscripten_fetch_close(fetch);
-    finish(*transfer->state, false, 0, {});
+    completeRequest(*transfer->state, false, 0, {});
   }
-  for (auto& transfer : impl_->refused) finish(*transfer->state, false, 0, {});
+  for (auto& transfer : impl_->refused) completeRequest(*transfer->state, false, 0, {});
 }
 
 WebRequest FetchWebClient::post(const std::string& url, const FormFields& form) {
@@ -101,7 +94,7 @@ WebRequest FetchWebClient::post(const std::string& url, const FormFields& form) 
 }
 
 void FetchWebClient::poll() {
-  for (auto& transfer : impl_->refused) finish(*transfer->state, false, 0, {});
+  for (auto& transfer : impl_->refused) completeRequest(*transfer->state, false, 0, {});
   impl_->refused.clear();
   auto& in = impl_->inFlight;
   for (auto it = in.begin(); it != in.end();) {
@@ -110,7 +103,7 @@ void FetchWebClient::poll() {
       ++it;
       continue;
     }
-    finish(*t.state, t.ok, t.status, std::move(t.text));
+    completeRequest(*t.state, t.ok, t.status, std::move(t.text));
     it = in.erase(it);
   }
 }
