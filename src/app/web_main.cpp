@@ -36,14 +36,15 @@ struct WebGame {
 WebGame* game = nullptr;
 
 // What a test or a benchmark in the page can read between frames (window.kartPage.state): the
-// kart's place and heading, and which of the panels a back key closes are open.
+// kart's place and heading, which of the panels a back key closes are open, and the store's
+// notice.
 EM_JS(void, kart_page_state, (int scene, int hasKart, float x, float z, float heading, int panels), {
   if (!window.kartPage) return;
   window.kartPage.state = { scene: scene, kart: hasKart ? { x: x, z: z, heading: heading } : null, panels: panels };
 });
 
 constexpr const char* kPanels[] = {"PanelSettings", "PanelShop", "PanelLanguage", "PanelRemoveAndExit",
-                                   "PanelAchievements", "PanelPause"};
+                                   "PanelAchievements", "PanelPause", "StoreNotice"};
 
 void publishState(World& world) {
   int panels = 0;

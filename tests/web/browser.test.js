@@ -16,7 +16,7 @@ const site = process.env.KART_SITE || path.resolve(__dirname, "../../build/web/s
 const shots = process.env.KART_SHOTS || path.join(os.tmpdir(), "kart-browser-shots");
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "kart-browser-"));
 // The panels window.kartPage.state.panels reports, one bit each (src/app/web_main.cpp).
-const PANEL = { settings: 1, shop: 2, language: 4, exit: 8, achievements: 16, pause: 32 };
+const PANEL = { settings: 1, shop: 2, language: 4, exit: 8, achievements: 16, pause: 32, storeNotice: 64 };
 // The journeys' frames take a fixed game time, as headless desktop runs do: the same steps
 // whatever the software renderer's pace.
 const FRAME = 1 / 30;
@@ -235,6 +235,19 @@ test("back and Escape are the back key and never leave the page; the mouse works
     assert.equal(page.url(), url);
   }
   assert.equal(PANEL.settings, 1);
+  await page.browserContext().close();
+});
+
+test("storage that refuses writes (full, a private window) shows the unwritable store's notice", async () => {
+  const page = await openGame("?seconds=4", {
+    setup: (p) => p.evaluateOnNewDocument(() => {
+      Storage.prototype.setItem = function () { throw new DOMException("full", "QuotaExceededError"); };
+    }),
+  });
+  await until(page, "the store's notice", () => window.kartPage.state && window.kartPage.state.panels & 64, 20000);
+  const s = await summaryOf(page);
+  assert.equal(s.scene, "main");
+  assert.ok(page.kartLog.some((l) => l.includes("progress is not being saved")), page.kartLog.join("\n"));
   await page.browserContext().close();
 });
 
