@@ -40,8 +40,9 @@ kart_install_deps() {
 }
 
 # The browser build and its tests: emscripten, a headless Chromium to play it in, and the tools
-# that cut the fonts to the glyphs the game shows. Only ./play --web and ./test ask for them.
-KART_WEB_PACKAGES=(emscripten chromium python3-fonttools dpkg-dev)
+# that cut the fonts to the glyphs the game shows and compress the site. Only ./play --web and
+# ./test ask for them.
+KART_WEB_PACKAGES=(emscripten chromium python3-fonttools python3-brotli dpkg-dev)
 
 # The sources of the libraries the browser build compiles itself: emscripten's own ports download
 # from the internet, Debian's source packages do not.
