@@ -251,6 +251,19 @@ test("storage that refuses writes (full, a private window) shows the unwritable 
   await page.browserContext().close();
 });
 
+// The packed fonts hold the game's own glyphs, Latin and Cyrillic; anything else typed shows as
+// the missing-glyph box and is kept as typed.
+test("a typed character outside the packed fonts is kept and never breaks the page", async () => {
+  const text = "Ж中한😀";
+  const page = await openGame(`?seconds=5&press=Report@1&press=ReportField@1.5&type=${encodeURIComponent(text + "@2")}`,
+                              { width: 960, height: 540 });
+  const s = await summaryOf(page);
+  assert.equal(s.report_text, text);
+  assert.ok(!page.kartLog.some((l) => l.startsWith("pageerror")), page.kartLog.join("\n"));
+  await page.screenshot({ path: path.join(shots, "typed.png") });
+  await page.browserContext().close();
+});
+
 // Hides the tab and shows it again, as switching apps on a phone does.
 async function hideAndShow(page) {
   await page.evaluate(() => {
