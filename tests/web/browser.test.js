@@ -69,13 +69,13 @@ after(async () => {
 });
 
 // A fresh profile's page (its own storage), focused as a player's would be.
-async function openGame(query, { width = 480, height = 270, context, setup } = {}) {
+async function openGame(query, { width = 480, height = 270, scale = 1, context, setup } = {}) {
   const ctx = context || (await browser.createBrowserContext());
   const page = await ctx.newPage();
   page.kartLog = [];
   page.on("console", (m) => page.kartLog.push(m.text()));
   page.on("pageerror", (e) => page.kartLog.push("pageerror: " + e.message));
-  await page.setViewport({ width, height });
+  await page.setViewport({ width, height, deviceScaleFactor: scale });
   const cdp = await page.createCDPSession();
   await cdp.send("Emulation.setFocusEmulationEnabled", { enabled: true });
   page.cdp = cdp;
@@ -253,12 +253,13 @@ test("storage that refuses writes (full, a private window) shows the unwritable 
 
 // The packed fonts hold the game's own glyphs, Latin and Cyrillic; anything else typed shows as
 // the missing-glyph box and is kept as typed.
-test("a typed character outside the packed fonts is kept and never breaks the page", async () => {
+test("a typed character outside the packed fonts is kept and never breaks the page; the canvas has the device's pixels", async () => {
   const text = "Ж中한😀";
   const page = await openGame(`?seconds=5&press=Report@1&press=ReportField@1.5&type=${encodeURIComponent(text + "@2")}`,
-                              { width: 960, height: 540 });
+                              { width: 480, height: 270, scale: 2 });
   const s = await summaryOf(page);
   assert.equal(s.report_text, text);
+  assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [960, 540]);
   assert.ok(!page.kartLog.some((l) => l.startsWith("pageerror")), page.kartLog.join("\n"));
   await page.screenshot({ path: path.join(shots, "typed.png") });
   await page.browserContext().close();
