@@ -310,11 +310,12 @@ test("Exit, Yes: the game ends on a screen with a way back", async () => {
   await page.browserContext().close();
 });
 
-test("the service worker keeps the build: a second load downloads almost nothing", async () => {
+test("installable, and the service worker keeps the build: a second load downloads almost nothing", async () => {
   const ctx = await browser.createBrowserContext();
   const page = await openGame("?seconds=2", { context: ctx });
   await summaryOf(page);
   await until(page, "the service worker", () => navigator.serviceWorker.controller || navigator.serviceWorker.ready.then(() => true), 20000);
+  assert.deepEqual((await page.cdp.send("Page.getInstallabilityErrors")).installabilityErrors, []);
   let bytes = 0;
   page.cdp.on("Network.loadingFinished", (e) => (bytes += e.encodedDataLength));
   await page.cdp.send("Network.enable");
