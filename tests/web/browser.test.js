@@ -315,7 +315,9 @@ test("installable, and the service worker keeps the build: a second load downloa
   const page = await openGame("?seconds=2", { context: ctx });
   await summaryOf(page);
   await until(page, "the service worker", () => navigator.serviceWorker.controller || navigator.serviceWorker.ready.then(() => true), 20000);
-  assert.deepEqual((await page.cdp.send("Page.getInstallabilityErrors")).installabilityErrors, []);
+  // The fresh profile of each test is an incognito one, where nothing installs: that is all it may say.
+  const errors = (await page.cdp.send("Page.getInstallabilityErrors")).installabilityErrors;
+  assert.deepEqual(errors.filter((e) => e.errorId !== "in-incognito"), []);
   let bytes = 0;
   page.cdp.on("Network.loadingFinished", (e) => (bytes += e.encodedDataLength));
   await page.cdp.send("Network.enable");
