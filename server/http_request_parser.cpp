@@ -143,6 +143,8 @@ Outcome HttpRequestParser::parse(std::string_view bytes, Request& request) const
   request.http10 = version == "HTTP/1.0";
   request.contentType.clear();
   request.forwardedFor.clear();
+  request.acceptEncoding.clear();
+  request.ifNoneMatch.clear();
   request.expectContinue = false;
 
   std::optional<std::size_t> length;
@@ -173,6 +175,10 @@ Outcome HttpRequestParser::parse(std::string_view bytes, Request& request) const
       chunked = true;
     } else if (sameLetters(name, "content-type")) {
       request.contentType = value;
+    } else if (sameLetters(name, "accept-encoding")) {
+      request.acceptEncoding = value;
+    } else if (sameLetters(name, "if-none-match")) {
+      request.ifNoneMatch = value;
     } else if (sameLetters(name, "connection")) {
       // A list of options, possibly over several lines: "close" anywhere wins.
       forEachItem(value, [&](std::string_view option) {

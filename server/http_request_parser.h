@@ -21,6 +21,8 @@ class HttpRequestParser {
     std::string path;  // the target up to '?'; an absolute-form target gives its path
     std::string contentType;
     std::string forwardedFor;  // X-Forwarded-For, several headers joined with ", "
+    std::string acceptEncoding;
+    std::string ifNoneMatch;
     std::string body;          // de-chunked
     bool http10 = false;
     bool keepAlive = true;

@@ -67,9 +67,11 @@ const char* phrase(int status) {
   switch (status) {
     case 100: return "Continue";
     case 200: return "OK";
+    case 304: return "Not Modified";
     case 400: return "Bad Request";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 414: return "URI Too Long";
     case 408: return "Request Timeout";
     case 413: return "Content Too Large";
     case 415: return "Unsupported Media Type";
@@ -84,14 +86,16 @@ const char* phrase(int status) {
 
 // An HTTP/1.0 client keeps the connection open only when told so.
 std::string answer(int status, const std::string& type, const std::string& body, bool close, bool head,
-                   bool http10 = false) {
-  std::string out = "HTTP/1.1 " + std::to_string(status) + " " + phrase(status) + "\r\nContent-Type: " + type +
-                    "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+                   bool http10 = false, const std::vector<std::pair<std::string, std::string>>& headers = {}) {
+  std::string out = "HTTP/1.1 " + std::to_string(status) + " " + phrase(status) + "\r\n";
+  // A 304 has no body, and no length but the one a 200 would have had.
+  if (status != 304) out += "Content-Type: " + type + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+  for (const auto& [name, value] : headers) out += name + ": " + value + "\r\n";
   if (status == 405) out += "Allow: POST\r\n";
   if (close) out += "Connection: close\r\n";
   else if (http10) out += "Connection: keep-alive\r\n";
   out += "\r\n";
-  if (!head) out += body;
+  if (!head && status != 304) out += body;
   return out;
 }
 
@@ -581,7 +585,8 @@ bool HttpService::Loop::parse(Connection& c, Clock::time_point now) {
   c.path = request.path;
   c.bodyBytes = request.body.size();
   ServiceRequest job{request.method, request.path, request.contentType, std::move(request.body),
-                     ClientAddress::resolve(c.peer, request.forwardedFor, service.config.trustedProxies)};
+                     ClientAddress::resolve(c.peer, request.forwardedFor, service.config.trustedProxies),
+                     std::move(request.acceptEncoding), std::move(request.ifNoneMatch)};
   if (!RequestHandler::mayWait(job)) {
     // Answered after this round of events rather than here, so that a client pipelining many
     // requests never makes the loop recurse.
@@ -632,7 +637,8 @@ void HttpService::Loop::send(Answered& a, Clock::time_point now) {
   Connection& c = *it->second;
   log(c, a.response.status);
   if (service.stopping) c.closeAfter = true;
-  startWriting(c, answer(a.response.status, a.response.contentType, a.response.body, c.closeAfter, c.head, c.http10),
+  startWriting(c, answer(a.response.status, a.response.contentType, a.response.body, c.closeAfter, c.head, c.http10,
+                        a.response.headers),
                now);
 }
 

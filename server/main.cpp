@@ -21,6 +21,7 @@
 #include "report_store.h"
 #include "request_handler.h"
 #include "service_options.h"
+#include "static_site.h"
 
 using namespace kart::service;
 
@@ -47,6 +48,16 @@ int listReports(ReportStore& store) {
 int serve(const ServiceOptions& options, ReportStore& store, const sigset_t& stopSignals) {
   RateLimiter limiter(10, std::chrono::minutes(1));
   RequestHandler handler(store, options.rateLimit ? &limiter : nullptr);
+  std::unique_ptr<StaticSite> site;
+  if (!options.webDir.empty()) {
+    auto loaded = StaticSite::load(options.webDir);
+    if (!loaded.ok()) {
+      std::fprintf(stderr, "kart-service: %s\n", loaded.error().c_str());
+      return 1;
+    }
+    site = std::move(loaded).value();
+    handler.serveSite(site.get());
+  }
   HttpService::Config config;
   config.threads = options.threads;
   config.loops = options.loops;

@@ -8,6 +8,7 @@
 #include "house_adverts.h"
 #include "rate_limiter.h"
 #include "report_store.h"
+#include "static_site.h"
 #include "report_validator.h"
 
 namespace kart::service {
@@ -47,6 +48,7 @@ bool RequestHandler::mayWait(const ServiceRequest& request) {
 }
 
 ServiceResponse RequestHandler::handle(const ServiceRequest& request) const {
+  if (site_ && (request.method == "GET" || request.method == "HEAD")) return site_->answer(request);
   if (request.path != "/") return refuse(404, "not found");
   if (request.method != "POST") return refuse(405, "only POST is allowed");
   // No Content-Type is tolerated: some HTTP stacks omit it for form posts.

@@ -4,11 +4,14 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kart::service {
 
 class RateLimiter;
 class ReportStore;
+class StaticSite;
 
 // What the handler needs to know of one HTTP request.
 struct ServiceRequest {
@@ -17,12 +20,15 @@ struct ServiceRequest {
   std::string contentType;  // empty when the header is absent
   std::string body;
   std::string remoteAddress;
+  std::string acceptEncoding;  // for the static site (--web)
+  std::string ifNoneMatch;
 };
 
 struct ServiceResponse {
   int status = 200;
   std::string contentType = "text/plain";
   std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;  // more header lines, in order
 };
 
 // The service's whole protocol, free of sockets: POST "/" with exactly one
@@ -45,6 +51,8 @@ class RequestHandler {
   // Thread-safe: answers one request; a "sent" answer means the report is
   // committed.
   ServiceResponse handle(const ServiceRequest& request) const;
+  // GET and HEAD go to the site's files (must outlive the handler); POST stays the protocol's.
+  void serveSite(const StaticSite* site) { site_ = site; }
 
  private:
   ServiceResponse answerTime(const std::string& value) const;
@@ -54,6 +62,7 @@ class RequestHandler {
   ReportStore& store_;
   RateLimiter* limiter_;
   WallClock clock_;
+  const StaticSite* site_ = nullptr;
 };
 
 }  // namespace kart::service

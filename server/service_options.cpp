@@ -74,7 +74,7 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
     }
     const bool takesValue = arg == "--listen" || arg == "--db" || arg == "--cert" || arg == "--key" ||
                             arg == "--threads" || arg == "--max-connections" || arg == "--trust-proxy" || arg == "--loops" ||
-                            arg == "--access-log";
+                            arg == "--access-log" || arg == "--web";
     if (!takesValue) return R::failure("unknown argument: " + shown(arg));
     if (i + 1 >= args.size()) return R::failure(arg + " needs a value");
     const std::string& value = args[++i];
@@ -85,6 +85,9 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
       if (value.empty()) return R::failure("--db needs a path");
       options.dbPath = value;
       dbGiven = true;
+    } else if (arg == "--web") {
+      if (value.empty()) return R::failure("--web needs a folder");
+      options.webDir = value;
     } else if (arg == "--cert") {
       options.certFile = value;
     } else if (arg == "--key") {
@@ -117,7 +120,8 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
 
   const bool serving = options.command == Command::Serve;
   if (!serving && (listenGiven || !options.certFile.empty() || !options.keyFile.empty() ||
-                   !options.trustedProxies.empty() || !options.accessLog.empty() || options.loops != 0)) {
+                   !options.trustedProxies.empty() || !options.accessLog.empty() || options.loops != 0 ||
+                   !options.webDir.empty())) {
     return R::failure("reports takes only --db");
   }
   if (options.certFile.empty() != options.keyFile.empty()) {
@@ -144,7 +148,7 @@ R ServiceOptions::parse(const std::vector<std::string>& args, const Environment&
 std::string ServiceOptions::usage() {
   return "usage: kart-service [--listen HOST:PORT] [--db PATH|URL] [--cert FILE --key FILE]\n"
          "                    [--threads N] [--loops N] [--max-connections N]\n"
-         "                    [--trust-proxy ADDR[,ADDR]] [--access-log FILE] [--no-rate-limit]\n"
+         "                    [--trust-proxy ADDR[,ADDR]] [--access-log FILE] [--no-rate-limit]\n                    [--web DIR]\n"
          "       kart-service reports [--db PATH|URL]\n"
          "       kart-service --help\n"
          "\n"
@@ -169,6 +173,8 @@ std::string ServiceOptions::usage() {
          "  --trust-proxy ADDR[,ADDR]  proxies whose X-Forwarded-For names the client (for\n"
          "                      the report limit); from any other peer the header is ignored\n"
          "  --no-rate-limit     accept any number of reports per address (benchmarks only)\n"
+         "  --web DIR           also serve the files of DIR (the browser build) at / to\n"
+         "                      GET and HEAD\n"
          "\n"
          "Prints \"listening on HOST:PORT\" on stdout once ready. SIGTERM or SIGINT stops\n"
          "the service within 2 s, after in-flight requests are answered.\n";

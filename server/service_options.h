@@ -27,6 +27,7 @@ struct ServiceOptions {
   std::string accessLog;  // empty: no line per request
   bool rateLimit = true;
   std::vector<std::string> trustedProxies;  // normalized; X-Forwarded-For counts only from these
+  std::string webDir;  // --web DIR: its files served at "/" beside the protocol
 
   // Returns the value of an environment variable, or nullopt when unset.
   using Environment = std::function<std::optional<std::string>(const std::string&)>;

@@ -20,6 +20,14 @@
 
 namespace kart {
 
+namespace {
+#ifdef __EMSCRIPTEN__
+constexpr std::launch kClipLaunch = std::launch::deferred;  // the browser build has no threads
+#else
+constexpr std::launch kClipLaunch = std::launch::async;
+#endif
+}  // namespace
+
 struct OpenAlAudio::Impl {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
@@ -41,7 +49,8 @@ struct OpenAlAudio::Impl {
 
   bool takeClips() {
     if (ready) return true;
-    if (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    // A deferred synthesis (no threads: the browser) is made here, on the first frame that asks.
+    if (pending.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return false;
     for (const Clip& c : pending.get()) upload(c);
     ready = true;
     return true;
@@ -108,7 +117,7 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::open() {
   a->impl_->device = device;
   a->impl_->context = context;
   // Every clip is made up front, so that the first coin does not stall a frame.
-  a->impl_->pending = std::async(std::launch::async, [] {
+  a->impl_->pending = std::async(kClipLaunch, [] {
     std::vector<Clip> clips;
     const AssetRegistry& registry = AssetRegistry::shared();
     for (const auto& name : registry.clipNames()) clips.push_back(registry.clip(name));

@@ -125,12 +125,18 @@ GlyphBitmap FontLibrary::rasterize(std::uint32_t cp, float pixelSize) const {
   GlyphBitmap out;
   int glyph = 0;
   const Face* face = faceFor(cp, &glyph);
-  if (!face) {
+  if (!face && faces_.empty()) {
     // Missing characters advance like a narrow box so that the rest of the line still lines up.
     out.advance = pixelSize * 0.5f;
     return out;
   }
-  out.found = true;
+  if (face) {
+    out.found = true;
+  } else {
+    // No font has it: the first font's missing-glyph box shows that something was typed there.
+    face = faces_.front().get();
+    glyph = 0;
+  }
   float scale = stbtt_ScaleForMappingEmToPixels(&face->info, pixelSize);
   int advance = 0, bearing = 0;
   stbtt_GetGlyphHMetrics(&face->info, glyph, &advance, &bearing);

@@ -28,13 +28,6 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
   return bytes;
 }
 
-void finish(WebRequestState& state, bool ok, long status, std::string text) {
-  state.ok = ok;
-  state.status = status;
-  state.text = ok ? std::move(text) : std::string{};
-  state.done = true;
-}
-
 }  // namespace
 
 struct CurlWebClient::Impl {
@@ -74,9 +67,9 @@ CurlWebClient::CurlWebClient(std::chrono::milliseconds timeout) : impl_(std::mak
 CurlWebClient::~CurlWebClient() {
   for (auto& transfer : impl_->inFlight) {
     impl_->release(*transfer);
-    finish(*transfer->state, false, 0, {});
+    completeRequest(*transfer->state, false, 0, {});
   }
-  for (auto& state : impl_->stillborn) finish(*state, false, 0, {});
+  for (auto& state : impl_->stillborn) completeRequest(*state, false, 0, {});
   if (impl_->multi) curl_multi_cleanup(impl_->multi);
 }
 
@@ -120,7 +113,7 @@ WebRequest CurlWebClient::post(const std::string& url, const FormFields& form) {
 }
 
 void CurlWebClient::poll() {
-  for (auto& state : impl_->stillborn) finish(*state, false, 0, {});
+  for (auto& state : impl_->stillborn) completeRequest(*state, false, 0, {});
   impl_->stillborn.clear();
   if (impl_->inFlight.empty()) return;
 
@@ -138,7 +131,7 @@ void CurlWebClient::poll() {
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     Transfer& transfer = **it;
-    finish(*transfer.state, result == CURLE_OK && status >= 200 && status < 300, status,
+    completeRequest(*transfer.state, result == CURLE_OK && status >= 200 && status < 300, status,
            std::move(transfer.answer));
     impl_->release(transfer);
     impl_->inFlight.erase(it);

@@ -22,6 +22,14 @@ struct WebRequestState {
 };
 using WebRequest = std::shared_ptr<const WebRequestState>;
 
+// What every client does when a request ends: the answer's text is kept only when it is ok.
+inline void completeRequest(WebRequestState& state, bool ok, long status, std::string text) {
+  state.ok = ok;
+  state.status = status;
+  state.text = ok ? std::move(text) : std::string{};
+  state.done = true;
+}
+
 // application/x-www-form-urlencoded, values escaped: only A-Z a-z 0-9 - . _ *
 // are kept, a space becomes '+', every other byte %XX.
 std::string encodeForm(const FormFields& fields);
