@@ -11,11 +11,12 @@ foreach(dir glm stb)
     file(CREATE_LINK /usr/include/${dir} ${_inc}/${dir} SYMBOLIC)
   endif()
 endforeach()
-# Headers emscripten 3.1.6 lacks or has elsewhere: <coroutine>, <AL/efx.h>, and from_chars for
-# floating point (copied only when changed: every object depends on them).
+# Headers emscripten 3.1.6 lacks or has elsewhere: <coroutine>, <AL/efx.h>, std::bit_cast, and
+# from_chars for floating point (copied only when changed: every object depends on them).
 configure_file(${CMAKE_SOURCE_DIR}/cmake/web_coroutine.h ${_inc}/coroutine COPYONLY)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/web_al_efx.h ${_inc}/AL/efx.h COPYONLY)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/web_charconv.h ${_inc}/charconv COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/web_bit.h ${_inc}/bit COPYONLY)
 file(WRITE ${_pc}/glm.pc "Name: glm\nDescription: glm\nVersion: 0.9.9\nCflags: -I${_inc}\n")
 file(WRITE ${_pc}/stb.pc "Name: stb\nDescription: stb\nVersion: 0\nCflags: -I${_inc}/stb\n")
 file(WRITE ${_pc}/openal.pc "Name: openal\nDescription: emscripten's Web Audio OpenAL\nVersion: 1.1\nLibs: -lopenal\n")

@@ -210,7 +210,7 @@ double seconds(const Recipe& recipe) {
 void registerClips(AssetRegistry& registry) {
   for (const auto& [name, recipe] : recipes()) {
     const Recipe* r = &recipe;
-    registry.addClip(name, seconds(recipe), [name, r] { return make(name, *r); });
+    registry.addClip(name, seconds(recipe), [n = name, r] { return make(n, *r); });
   }
   // The kart's finish sound has had no recipe: it stays silent, as it always was, until it
   // gets one.

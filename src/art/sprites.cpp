@@ -257,7 +257,7 @@ Image draw(const std::string& shape) {
 }  // namespace
 
 void registerSprites(AssetRegistry& registry) {
-  for (const auto& [name, shape] : gameShapes()) registry.addSprite(name, [name] { return draw(name); });
+  for (const auto& [name, shape] : gameShapes()) registry.addSprite(name, [n = name] { return draw(n); });
   for (const auto& [name, shape] : kAliases) registry.addSprite(name, [s = std::string(shape)] { return draw(s); });
   // The engine's own pictures under the names the game gives them.
   registry.addSprite("glow", shapes::soft);

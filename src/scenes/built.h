@@ -2,7 +2,6 @@
 // The parts one build stage leaves for the next (MenuParts, RaceParts) are read through built():
 // a part that no earlier stage made is a programmer error, and the assert names the line that
 // wanted it (in a test run it stops there instead of dereferencing null).
-#include <source_location>
 #include <string>
 
 #include "platform/core/log.h"
@@ -11,8 +10,10 @@
 namespace kart::scenes {
 
 template <class T>
-T& built(const Ref<T>& part, std::source_location where = std::source_location::current()) {
-  KART_ASSERT(part, std::string("a part read at ") + where.file_name() + ":" + std::to_string(where.line()) +
+// (The compilers' builtins stand in for std::source_location, which the browser build's C++
+// library does not have.)
+T& built(const Ref<T>& part, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  KART_ASSERT(part, std::string("a part read at ") + file + ":" + std::to_string(line) +
                         " was not made by an earlier build stage");
   return *part.get();
 }
