@@ -238,6 +238,21 @@ test("back and Escape are the back key and never leave the page; the mouse works
   await page.browserContext().close();
 });
 
+test("in a race, the browser's back and Escape pause and again resume, and never leave the page", async () => {
+  const page = await openGame("?scene=race&seconds=40");
+  await raceUnderway(page);
+  await new Promise((r) => setTimeout(r, 4500));  // 3, 2, 1, GO: the pause button is live
+  const url = page.url();
+  for (const back of [() => page.evaluate(() => history.back()), () => page.keyboard.press("Escape")]) {
+    await back();
+    await until(page, "the pause panel", () => window.kartPage.state.panels & 32, 10000);
+    await back();
+    await until(page, "the race resumed", () => !(window.kartPage.state.panels & 32), 10000);
+    assert.equal(page.url(), url);
+  }
+  await page.browserContext().close();
+});
+
 test("storage that refuses writes (full, a private window) shows the unwritable store's notice", async () => {
   const page = await openGame("?seconds=4", {
     setup: (p) => p.evaluateOnNewDocument(() => {
