@@ -5,7 +5,8 @@
 //
 // Textures (repeating): "checker", "asphalt", "road", "grass", "ground" (grey grass, for a
 // tinted terrain), "sand", "dirt", "wood", "metal", "brick", "concrete", "water", "curb",
-// "leaves", "chequer" (black and white), "rock" (light, to be tinted), "kart0".."kart2" (the
+// "leaves", "chequer" (black and white), "rock" (light, to be tinted), the barriers' paints
+// "curb_blue", "planks" and "wall_band" (concrete under a chevron band), "kart0".."kart2" (the
 // kart's liveries) and "wheel0".."wheel2" (its wheel sets; see kart_paint.h for both).
 // Sprites: the HUD's, the menu's and the loading screen's pictures (sprites.cpp lists them);
 // white and tinted by the image's colour, except the gold coin and the three 16:9 loading
