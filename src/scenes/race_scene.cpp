@@ -11,6 +11,7 @@
 #include "scenes/race_hud.h"
 #include "scenes/race_kart.h"
 #include "scenes/race_level.h"
+#include "scenes/race_minimap.h"
 #include "scenes/race_parts.h"
 #include "scenes/race_scenery.h"
 #include "scenes/race_track.h"
@@ -33,6 +34,7 @@ SceneRecipe raceSceneRecipe() {
   recipe.stages.push_back([parts](SceneBuild& b) { race_scene::buildKart(b, *parts); });
   recipe.stages.push_back([parts](SceneBuild& b) {
     race_scene::buildHud(b, *parts);
+    race_scene::buildMinimap(b, *parts);
     race_scene::buildFeel(b, *parts);
   });
   recipe.stages.push_back([parts](SceneBuild& b) {
