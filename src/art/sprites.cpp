@@ -84,12 +84,40 @@ const std::map<std::string, Shape>& gameShapes() {
          float tip = triangle(p, Vec2(-0.83f, 0.15f), Vec2(0.83f, 0.15f), Vec2(0, -0.85f));
          return Sample{std::min(lobes, tip)};
        }},
+      // A petrol can filling its square as the heart does: body, handle cut out, spout.
       {"fuel",
        [](Vec2 p) {
-         float body = box(p - Vec2(0, -0.15f), Vec2(0.6f, 0.75f), 0.15f);
-         float spout = segment(p, Vec2(0.35f, 0.6f), Vec2(0.7f, 0.9f), 0.1f);
-         float window = box(p - Vec2(0, -0.15f), Vec2(0.3f, 0.35f), 0.05f);
-         return Sample{std::min(body, spout), window < 0 ? 0.6f : 1.0f};
+         float body = box(p - Vec2(-0.12f, -0.1f), Vec2(0.66f, 0.86f), 0.16f);
+         float handle = box(p - Vec2(-0.3f, 0.56f), Vec2(0.22f, 0.09f), 0.04f);
+         float spout = segment(p, Vec2(0.38f, 0.55f), Vec2(0.86f, 0.92f), 0.12f);
+         float window = box(p - Vec2(-0.12f, -0.2f), Vec2(0.34f, 0.4f), 0.05f);
+         return Sample{std::max(std::min(body, spout), -handle), window < 0 ? 0.6f : 1.0f};
+       }},
+      // The camera button: a camera's body with its viewfinder hump and a large lens.
+      {"camera",
+       [](Vec2 p) {
+         float body = box(p - Vec2(0, -0.12f), Vec2(0.9f, 0.55f), 0.14f);
+         float hump = box(p - Vec2(-0.3f, 0.5f), Vec2(0.28f, 0.16f), 0.06f);
+         float r = glm::length(p - Vec2(0.05f, -0.12f));
+         float shade = r < 0.22f ? 0.75f : r < 0.4f ? 0.3f : r < 0.46f ? 1.0f : 0.85f;
+         if (box(p - Vec2(0.62f, 0.28f), Vec2(0.1f, 0.06f), 0.02f) < 0) shade = 0.4f;  // the flash
+         return Sample{std::min(body, hump), shade};
+       }},
+      // The tilt-steering button: a phone leaning over, a curved arrow either side of its top.
+      {"phone_tilt",
+       [](Vec2 p) {
+         const float a = glm::radians(22.0f);
+         Vec2 q(std::cos(a) * p.x - std::sin(a) * p.y, std::sin(a) * p.x + std::cos(a) * p.y);
+         q += Vec2(0, 0.12f);
+         float phone = box(q, Vec2(0.3f, 0.6f), 0.1f);
+         float screen = box(q - Vec2(0, 0.04f), Vec2(0.22f, 0.46f), 0.03f);
+         float angle = std::atan2(p.y, p.x);
+         float arc = std::abs(circle(p, 0.86f)) - 0.07f;
+         const bool left = angle > 1.95f && angle < 2.75f, right = angle > 0.4f && angle < 1.2f;
+         if (!left && !right) arc = 1e9f;
+         float heads = std::min(triangle(p, Vec2(-0.98f, 0.22f), Vec2(-0.6f, 0.28f), Vec2(-0.86f, -0.08f)),
+                                triangle(p, Vec2(0.98f, 0.22f), Vec2(0.6f, 0.28f), Vec2(0.86f, -0.08f)));
+         return Sample{std::min({phone, arc, heads}), screen < 0 && phone < 0 ? 0.35f : 1.0f};
        }},
       {"star", [](Vec2 p) { return Sample{starShape(p, 0.98f, 0.42f)}; }},
       {"lock",
@@ -204,7 +232,7 @@ const std::map<std::string, Shape>& gameShapes() {
 
 // Names the game's scenes use for a shape drawn under another name.
 const std::pair<const char*, const char*> kAliases[] = {
-    {"frame", "panel"}, {"music", "sound"}, {"camera_dot", "circle"}, {"arrows_right", "arrow_right"},
+    {"frame", "panel"}, {"music", "sound"}, {"camera_dot", "camera"}, {"arrows_right", "arrow_right"},
     {"accelerator_pedal", "accelerator"}, {"brake_pedal", "brake"},
 };
 
