@@ -1,5 +1,6 @@
 #include "scenes/race_feel.h"
 
+#include "level/crash_sparks.h"
 #include "level/pickup_flash.h"
 #include "platform/ui/ui_builder.h"
 #include "race/camera_shake.h"
@@ -63,6 +64,9 @@ void buildFeel(SceneBuild& build, RaceParts& parts) {
   skid.skid = &loop(kart, "SkidSound", "skid");
 
   parts.camera->addComponent<CameraShake>().health = parts.health;
+  auto& sparks = build.root("CrashSparks").addComponent<ParticleSystem>();
+  sparks.effect = "sparks";
+  kart.addComponent<CrashSparks>().sparks = &sparks;
 
   // A canvas of its own below the race screen's and laid out as it is, so the glows pass under
   // the HUD and the counter's lines up with the counter.
