@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "art/logo.h"
 #include "platform/core/math.h"
 #include "platform/procedural/paint.h"
 #include "platform/procedural/shape_sprites.h"
@@ -292,6 +293,7 @@ void registerSprites(AssetRegistry& registry) {
   registry.addSprite("fill", shapes::bar);
   registry.addSprite("tilt_knob", shapes::knob);
   for (int n = 0; n < 3; ++n) registry.addSprite("intro" + std::to_string(n), [n] { return introPicture(n); });
+  registry.addSprite("logo", logoPicture);
 }
 
 }  // namespace kart

@@ -4,6 +4,7 @@
 #include "platform/physics/collider.h"
 #include "platform/ui/ui_builder.h"
 #include "scenes/menu_parts.h"
+#include "scenes/menu_title.h"
 
 namespace kart::menu_scene {
 
@@ -110,6 +111,8 @@ void buildScreen(SceneBuild& build, MenuParts& parts) {
                                      nullptr, {0.75f, 0.25f, 0.22f, 1}, 26));
   menu.texts[8] = caption(menuButton(parts, canvas, {.name = "Report", .anchor = {1, 1}, .position = {-235, -40}, .size = {140, 54}},
                                      "Report", nullptr, {0.4f, 0.42f, 0.5f, 1}, 26));
+
+  buildTitle(canvas);
 
   SceneObject& bg = ui::fill(canvas, "BG");
   ui::image(bg, {.sprite = "white", .color = {0, 0, 0, 0.6f}});
