@@ -6,6 +6,8 @@
 #include <map>
 #include <numbers>
 
+#include "platform/render/image.h"
+
 namespace kart {
 
 namespace {
@@ -94,24 +96,70 @@ void skid(Wave& w) {
   }
 }
 
+// The theme: 64 seconds at 120 beats a minute before it comes round again, in four sections of
+// eight bars, so that a player hears a tune and not a jingle. A: the tune over C, A minor, F, G;
+// B: a new tune over A minor, F, C, G with a pad; A again an octave up with busier hats; C: a
+// bridge over F, G, E minor, A minor without the hats, the bass walking. Within a section the
+// second four bars vary the first: notes moved by a hash of their place, some left out.
+constexpr double kMusicSeconds = 64.0;
+
 void music(Wave& w) {
-  // Eight seconds at 120 beats a minute: C, A minor, F, G, a bar of four beats each.
-  const double roots[4] = {130.81, 110.0, 87.31, 98.0};
-  const int thirds[4] = {4, 3, 4, 4};
-  const int melody[16] = {0, 2, 4, 2, 0, 4, 7, 4, 0, 2, 4, 7, 12, 7, 4, 2};
-  for (int bar = 0; bar < 4; ++bar) {
-    double root = roots[bar];
-    for (int beat = 0; beat < 4; ++beat) {
-      double at = bar * 2.0 + beat * 0.5;
-      tone(w, at, 0.45, root, root, 0.35, 3.0, triangle);
-      for (int half = 0; half < 2; ++half) {
-        int step = melody[(bar * 4 + beat) % 16] + (half ? thirds[bar] : 0);
-        double f = root * 4 * std::pow(2.0, step / 12.0);
-        tone(w, at + half * 0.25, 0.22, f, f, 0.12, 8.0, [](double p) { return 0.6 * square(p) + 0.4 * std::sin(p); });
+  struct Chord {
+    double root;
+    int third;
+  };
+  const Chord C{130.81, 4}, Am{110.0, 3}, F{87.31, 4}, G{98.0, 4}, Em{82.41, 3};
+  const Chord progressions[4][4] = {{C, Am, F, G}, {Am, F, C, G}, {C, Am, F, G}, {F, G, Em, Am}};
+  // Eight eighth notes a bar, as steps above the chord's root (the third is the chord's own);
+  // -1 is a rest.
+  const int tunes[4][8] = {{0, 2, 4, 2, 0, 4, 7, 4}, {7, -1, 4, 7, 9, 7, 4, -1}, {0, 2, 4, 7, 12, 7, 4, 2}, {4, -1, 7, -1, 9, 7, 4, 2}};
+  auto lead = [](double p) { return 0.6 * square(p) + 0.4 * std::sin(p); };
+  for (int section = 0; section < 4; ++section)
+    for (int bar = 0; bar < 8; ++bar) {
+      const Chord chord = progressions[section][bar % 4];
+      const double barStart = (section * 8 + bar) * 2.0;
+      const bool varied = bar >= 4;
+      // Bass: on the beats, walking up to the next chord's root in the bridge; in the tune's
+      // return, eighths leaping the octave.
+      for (int beat = 0; beat < 4; ++beat) {
+        const int walk = section == 3 ? (beat == 3 ? 5 : beat == 2 ? 7 : 0) : (varied && beat == 3 ? 7 : 0);
+        const double f = chord.root * std::pow(2.0, walk / 12.0);
+        if (section == 2) {
+          tone(w, barStart + beat * 0.5, 0.22, f, f, 0.3, 6.0, square);
+          tone(w, barStart + beat * 0.5 + 0.25, 0.22, 2 * f, 2 * f, 0.22, 6.0, square);
+        } else {
+          tone(w, barStart + beat * 0.5, 0.45, f, f, 0.35, 3.0, triangle);
+        }
       }
-      noiseBurst(w, at + 0.25, 0.05, 0.12, 60.0, 0.9);
+      // The tune; on its return an octave up.
+      const double octave = section == 2 ? 8.0 : 4.0;
+      for (int n = 0; n < 8; ++n) {
+        int step = tunes[section][n];
+        if (step < 0) continue;
+        if (step == 4 || step == 9) step += chord.third - 4;  // the chord's own third
+        const double h = hashNoise(section * 64 + bar * 8 + n, bar, 55);
+        if (varied && h < 0.2) continue;                      // left out
+        if (varied && h > 0.8) step += (n % 2 ? 2 : -1);      // a passing note
+        const double f = chord.root * octave * std::pow(2.0, step / 12.0);
+        tone(w, barStart + n * 0.25, 0.22, f, f, section == 2 ? 0.1 : 0.12, 8.0, lead);
+      }
+      // A soft pad of the chord's three notes in B and the bridge.
+      if (section == 1 || section == 3)
+        for (int step : {0, chord.third, 7}) {
+          const double f = chord.root * 2 * std::pow(2.0, step / 12.0);
+          tone(w, barStart, 2.1, f, f, 0.05, 0.6);
+        }
+      // Drums: a kick on one and three, a snare on two and four, hats between.
+      for (int beat = 0; beat < 4; ++beat) {
+        const double at = barStart + beat * 0.5;
+        if (beat % 2 == 0) tone(w, at, 0.18, 110, 45, 0.5, 14);
+        else noiseBurst(w, at, 0.12, 0.25, 25.0, 0.5);
+        if (section != 3) noiseBurst(w, at + 0.25, 0.05, 0.12, 60.0, 0.9);
+        if (section == 2) noiseBurst(w, at + 0.125, 0.03, 0.07, 80.0, 0.95), noiseBurst(w, at + 0.375, 0.03, 0.07, 80.0, 0.95);
+      }
+      // A cymbal at the head of each section.
+      if (bar == 0) noiseBurst(w, barStart, 1.2, 0.2, 3.0, 0.95);
     }
-  }
 }
 
 // Each recipe: the loop length in seconds (0 for a one-shot), the length of the wave it fills
@@ -126,7 +174,7 @@ const std::map<std::string, Recipe>& recipes() {
   static const std::map<std::string, Recipe> r = {
       {"engine1", {0.5, 0.5, [](Wave& w) { engine(w, 40, 8, 0.8); }}},
       {"engine2", {0.5, 0.5, [](Wave& w) { engine(w, 80, 6, 0.9); }}},
-      {"music", {8.0, 8.5, music}},  // the last notes ring on past eight seconds
+      {"music", {kMusicSeconds, kMusicSeconds + 0.5, music}},  // the last notes ring on past the loop
       {"motor", {0.5, 0.5, motor}},
       {"skid", {0.5, 0.5, skid}},
       {"coin", {0.0, 0.4, [](Wave& w) {

@@ -95,7 +95,24 @@ TEST_F(Art, EveryNamedSoundIsMadeAndLoopsJoinSmoothly) {
     if (loops) EXPECT_LE(std::abs(c.samples.front() - c.samples.back()), steepest) << name;
     else EXPECT_LT(std::abs(c.samples.back()), 300) << name;
   }
-  EXPECT_GT(r.clip("music").seconds(), 4.0);
+}
+
+// The theme plays a minute before it comes round again, and it changes on the way: no stretch of
+// sixteen seconds is a copy of another.
+TEST_F(Art, TheMusicPlaysAMinuteBeforeItRepeatsAndChangesOnTheWay) {
+  const Clip music = r.clip("music");
+  ASSERT_GE(music.seconds(), 60.0);
+  const std::size_t quarter = music.samples.size() / 4;
+  for (std::size_t a = 0; a < 4; ++a)
+    for (std::size_t b = a + 1; b < 4; ++b) {
+      double diff = 0, level = 0;
+      for (std::size_t i = 0; i < quarter; ++i) {
+        const double x = music.samples[a * quarter + i], y = music.samples[b * quarter + i];
+        diff += (x - y) * (x - y);
+        level += x * x;
+      }
+      EXPECT_GT(diff, 0.3 * level) << "quarters " << a << " and " << b << " sound alike";
+    }
 }
 
 }  // namespace
