@@ -5,6 +5,7 @@
 #include "platform/core/world.h"
 #include "race/autopilot.h"
 #include "race/race_state.h"
+#include "scenes/race_cockpit.h"
 #include "scenes/race_course.h"
 #include "scenes/race_feel.h"
 #include "scenes/race_hazards.h"
@@ -39,6 +40,7 @@ SceneRecipe raceSceneRecipe() {
   });
   recipe.stages.push_back([parts](SceneBuild& b) {
     race_scene::buildLevel(b, *parts);
+    race_scene::buildCockpit(b, *parts);
     race_scene::buildPanels(b, *parts);
   });
   // After the HUD and its buttons: the force field takes its button, the popup its canvas.
