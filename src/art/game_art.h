@@ -12,7 +12,8 @@
 // white and tinted by the image's colour, except the gold coin and the three 16:9 loading
 // pictures "intro0".."intro2".
 // Clips, mono 16-bit: "engine1", "engine2" (engine layers, looping), "motor" (the engine's
-// audible voice, looping), "skid" (sliding tyres, looping), "music" (a looping tune), and the
+// audible voice, looping), "skid" (sliding tyres, looping), "music" and "race_music" (the menu's and the race's
+// themes, looping after 64 seconds), and the
 // one-shots "coin", "click", "tick", "explosion", "error", "purchase", "impact", "gasoline",
 // "checkpoint", "heal"; "finish" is silent.
 // Skies: "sky0" a clear day with fair-weather clouds, "sky1" a warm evening.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/core/world.h"
+#include "level/race_music.h"
 #include "race/autopilot.h"
 #include "race/race_state.h"
 #include "scenes/race_cockpit.h"
@@ -41,6 +42,7 @@ SceneRecipe raceSceneRecipe() {
   recipe.stages.push_back([parts](SceneBuild& b) {
     race_scene::buildLevel(b, *parts);
     race_scene::buildCockpit(b, *parts);
+    b.root("RaceMusic").addComponent<RaceMusic>();
     race_scene::buildPanels(b, *parts);
   });
   // After the HUD and its buttons: the force field takes its button, the popup its canvas.
