@@ -250,6 +250,23 @@ const std::map<std::string, Recipe>& recipes() {
          tone(w, 0, 0.7, 784 * 2.76, 784 * 2.76, 0.1, 9);
          tone(w, 0.12, 0.58, 1175, 1175, 0.35, 4);
        }}},
+      // A tank's gun: a hard thump and the shell's whoosh away.
+      {"launch", {0.0, 0.7, [](Wave& w) {
+         tone(w, 0, 0.25, 160, 50, 0.9, 16);
+         noiseBurst(w, 0, 0.08, 0.8, 30, 0.6);
+         noiseBurst(w, 0.03, 0.6, 0.3, 5, 0.25);
+       }}},
+      // The force field going up: a rising shimmer of two detuned voices.
+      {"force_field", {0.0, 1.0, [](Wave& w) {
+         tone(w, 0, 1.0, 220, 880, 0.3, 1.6, [](double p) { return std::sin(p) + 0.4 * std::sin(3 * p); });
+         tone(w, 0, 1.0, 224, 896, 0.25, 1.8);
+         tone(w, 0.1, 0.9, 1320, 1760, 0.08, 3.0);
+       }}},
+      // Metal dragged on a wall: gritty noise with a harsh ring.
+      {"scrape", {0.0, 0.5, [](Wave& w) {
+         noiseBurst(w, 0, 0.5, 0.7, 4, 0.85);
+         tone(w, 0, 0.45, 1900, 1500, 0.15, 6, [](double p) { return square(p); });
+       }}},
       {"heal", {0.0, 0.9, [](Wave& w) {
          tone(w, 0, 0.9, 400, 1200, 0.3, 2, [](double p) { return std::sin(p) * (0.7 + 0.3 * std::sin(p * 0.013)); });
          tone(w, 0.05, 0.85, 800, 2400, 0.12, 3);

@@ -4,6 +4,8 @@
 
 #include "platform/core/events.h"
 #include "platform/core/scene_object.h"
+#include "platform/store/store.h"
+#include "saved/saved_keys.h"
 
 namespace kart {
 
@@ -13,6 +15,10 @@ void CrashSparks::onCollisionEnter(const Collision& collision) {
   if (std::abs(glm::dot(collision.relativeVelocity, collision.normal)) < kHardHit) return;
   s->object().transform().setPosition(collision.point);
   s->play();
+  if (AudioSource* a = scrape.get()) {
+    a->volume = static_cast<float>(store().getInt(saved::Sound)) / 100.0f;
+    a->play();
+  }
 }
 
 }  // namespace kart

@@ -1,6 +1,7 @@
 #pragma once
-// Sparks where the kart hits a barrier hard: a spray of bright specks at the contact point. Drawn
-// only; what the hit does to the kart (its push, its damage, the camera's shake) is elsewhere.
+// Sparks where the kart hits a barrier hard: a spray of bright specks at the contact point and a
+// scrape of metal. Look and sound only; what the hit does to the kart (its push, its damage, the camera's shake) is elsewhere.
+#include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/render/render_components.h"
@@ -13,6 +14,7 @@ class CrashSparks : public Component {
   static constexpr float kHardHit = 5.0f;
 
   Ref<ParticleSystem> sparks;  // on an object of its own, moved to each hit
+  Ref<AudioSource> scrape;     // metal on the wall, at the "Sound" volume
 
   void onCollisionEnter(const Collision& collision) override;
 };

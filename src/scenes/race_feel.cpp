@@ -66,7 +66,11 @@ void buildFeel(SceneBuild& build, RaceParts& parts) {
   parts.camera->addComponent<CameraShake>().health = parts.health;
   auto& sparks = build.root("CrashSparks").addComponent<ParticleSystem>();
   sparks.effect = "sparks";
-  kart.addComponent<CrashSparks>().sparks = &sparks;
+  auto& crash = kart.addComponent<CrashSparks>();
+  crash.sparks = &sparks;
+  auto& scrape = kart.createChild("ScrapeSound").addComponent<AudioSource>();
+  scrape.clip = "scrape";
+  crash.scrape = &scrape;
 
   // A canvas of its own below the race screen's and laid out as it is, so the glows pass under
   // the HUD and the counter's lines up with the counter.

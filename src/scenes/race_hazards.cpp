@@ -66,8 +66,7 @@ void buildTank(SceneBuild& build, const race_track::TankSpot& at, std::uint32_t 
   range.size = {2 * at.range, 12, 2 * at.range};
   range.ignoreLineTests = true;
   auto& sound = tank.addComponent<AudioSource>();
-  sound.clip = "explosion";
-  sound.pitch = 1.6f;  // a sharp crack rather than the blast's rumble
+  sound.clip = "launch";
 
   const Material olive = paint("metal", {0.38f, 0.45f, 0.22f, 1});
   SceneObject& body = part(tank, "TankBody", {0, 0.85f, 0}, primitives::box({3, 1.1f, 4.6f}), olive);
@@ -133,6 +132,9 @@ void buildForceField(RaceParts& parts) {
   sphere.transform().setLocalPosition({0, 0.3f, 0});
   addRenderer(sphere, primitives::sphere(kForceFieldRadius, 24, 16), paint("", {0.35f, 0.75f, 1, 0.3f}));
   auto& field = sphere.addComponent<ForceField>();
+  auto& hum = parts.kart->createChild("ForceFieldSound").addComponent<AudioSource>();
+  hum.clip = "force_field";
+  field.sound = &hum;
   sphere.setActive(false);  // the force-field button starts each field
 
   // The countdown opens from closed by its x scale.
