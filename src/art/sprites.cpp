@@ -121,6 +121,15 @@ const std::map<std::string, Shape>& gameShapes() {
          return Sample{std::min({phone, arc, heads}), screen < 0 && phone < 0 ? 0.35f : 1.0f};
        }},
       {"star", [](Vec2 p) { return Sample{starShape(p, 0.98f, 0.42f)}; }},
+      // The music volume's picture: two beamed quavers, set apart from the sound's speaker.
+      {"music",
+       [](Vec2 p) {
+         auto head = [&p](Vec2 c) { Vec2 q = p - c; q = Vec2(q.x * 0.85f + q.y * 0.5f, -q.x * 0.5f + q.y * 0.85f); return circle(Vec2(q.x, q.y * 1.45f), 0.23f); };
+         const float heads = std::min(head({-0.5f, -0.58f}), head({0.42f, -0.42f}));
+         const float stems = std::min(box(p - Vec2(-0.31f, 0.05f), {0.065f, 0.62f}, 0.02f), box(p - Vec2(0.61f, 0.21f), {0.065f, 0.62f}, 0.02f));
+         const float beam = segment(p, {-0.31f, 0.6f}, {0.61f, 0.76f}, 0.12f);
+         return Sample{std::min({heads, stems, beam})};
+       }},
       {"lock",
        [](Vec2 p) {
          float body = box(p - Vec2(0, -0.35f), Vec2(0.65f, 0.55f), 0.12f);
@@ -233,7 +242,7 @@ const std::map<std::string, Shape>& gameShapes() {
 
 // Names the game's scenes use for a shape drawn under another name.
 const std::pair<const char*, const char*> kAliases[] = {
-    {"frame", "panel"}, {"music", "sound"}, {"camera_dot", "camera"}, {"arrows_right", "arrow_right"},
+    {"frame", "panel"}, {"camera_dot", "camera"}, {"arrows_right", "arrow_right"},
     {"accelerator_pedal", "accelerator"}, {"brake_pedal", "brake"},
 };
 

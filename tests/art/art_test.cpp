@@ -51,9 +51,10 @@ TEST_F(Art, SpritesHaveTheirShapesAndTheScenesOtherNamesDrawTheSamePictures) {
   EXPECT_GT(coin.at(64, 64)[0], coin.at(64, 64)[2] + 100) << "the coin is gold";
 
   const std::pair<const char*, const char*> same[] = {
-      {"frame", "panel"}, {"music", "sound"}, {"camera_dot", "camera"}, {"arrows_right", "arrow_right"},
+      {"frame", "panel"}, {"camera_dot", "camera"}, {"arrows_right", "arrow_right"},
       {"accelerator_pedal", "accelerator"}, {"brake_pedal", "brake"}, {"glow", "soft"}, {"fill", "bar"}, {"tilt_knob", "knob"}};
   for (const auto& [name, shape] : same) EXPECT_EQ(r.sprite(name).rgba, r.sprite(shape).rgba) << name;
+  EXPECT_NE(r.sprite("music").rgba, r.sprite("sound").rgba) << "the music's slider carries a note, the sound's a speaker";
 }
 
 TEST_F(Art, TheThreeIntroPicturesAre16To9AndDiffer) {
