@@ -14,7 +14,7 @@ struct Entry {
 
 // Add a row here to serve a house advert for another placement.
 constexpr std::array kAdverts{
-    Entry{"video", "Kart: Tracks & Trophies \xE2\x80\x94 drive on after a crash", 15},
+    Entry{"video", "Kart: Tracks & Trophies \xE2\x80\x94 new tracks, new karts", 15},
     Entry{"rewardedVideo", "Kart: Tracks & Trophies \xE2\x80\x94 race the whole cup", 15},
 };
 

@@ -5,6 +5,9 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <vector>
+
+#include "platform/render/image.h"
 
 namespace kart {
 
@@ -94,22 +97,103 @@ void skid(Wave& w) {
   }
 }
 
-void music(Wave& w) {
-  // Eight seconds at 120 beats a minute: C, A minor, F, G, a bar of four beats each.
-  const double roots[4] = {130.81, 110.0, 87.31, 98.0};
-  const int thirds[4] = {4, 3, 4, 4};
-  const int melody[16] = {0, 2, 4, 2, 0, 4, 7, 4, 0, 2, 4, 7, 12, 7, 4, 2};
-  for (int bar = 0; bar < 4; ++bar) {
-    double root = roots[bar];
-    for (int beat = 0; beat < 4; ++beat) {
-      double at = bar * 2.0 + beat * 0.5;
-      tone(w, at, 0.45, root, root, 0.35, 3.0, triangle);
-      for (int half = 0; half < 2; ++half) {
-        int step = melody[(bar * 4 + beat) % 16] + (half ? thirds[bar] : 0);
-        double f = root * 4 * std::pow(2.0, step / 12.0);
-        tone(w, at + half * 0.25, 0.22, f, f, 0.12, 8.0, [](double p) { return 0.6 * square(p) + 0.4 * std::sin(p); });
+// The two themes, each a minute and more before it comes round again, in sections of eight bars
+// so that a player hears a tune and not a jingle. The menu's, at 120 beats a minute: a tune over
+// C, A minor, F, G; a new tune over A minor, F, C, G with a pad; the first an octave up over
+// leaping eighths and busier hats; a bridge over F, G, E minor, A minor, the bass walking and no
+// hats. The race's, at 150 and in E minor, drives harder: five sections, the hats on sixteenths
+// in two of them. Within a section the second four bars vary the first: notes moved by a hash of
+// their place, some left out.
+struct Chord {
+  double root;
+  int third;
+};
+struct Section {
+  Chord chords[4];
+  int tune[8];  // eighth notes, steps above the chord's root (4 and 9 follow the chord's third); -1 rests
+  bool pad = false, leaping = false, walking = false, hats = true, busy = false;
+  double octave = 4;  // the tune's octave above the bass's
+};
+struct Theme {
+  double beat;  // seconds
+  std::vector<Section> sections;
+  int seed;
+  double seconds() const { return beat * 4 * 8 * static_cast<double>(sections.size()); }
+};
+
+const Theme& menuTheme() {
+  static const Theme t = [] {
+    const Chord C{130.81, 4}, Am{110.0, 3}, F{87.31, 4}, G{98.0, 4}, Em{82.41, 3};
+    Theme m{0.5, {}, 55};
+    m.sections.push_back({{C, Am, F, G}, {0, 2, 4, 2, 0, 4, 7, 4}});
+    m.sections.push_back({{Am, F, C, G}, {7, -1, 4, 7, 9, 7, 4, -1}, true});
+    m.sections.push_back({{C, Am, F, G}, {0, 2, 4, 7, 12, 7, 4, 2}, false, true, false, true, true, 8});
+    m.sections.push_back({{F, G, Em, Am}, {4, -1, 7, -1, 9, 7, 4, 2}, true, false, true, false});
+    return m;
+  }();
+  return t;
+}
+
+const Theme& raceTheme() {
+  static const Theme t = [] {
+    const Chord Em{82.41, 3}, C{130.81 / 2 * 1.0, 4}, G{98.0, 4}, D{73.42, 4}, Am{110.0, 3}, B{123.47, 4};
+    Theme r{0.4, {}, 77};
+    r.sections.push_back({{Em, C, G, D}, {0, 7, 12, 7, 0, 7, 4, 7}, false, true});
+    r.sections.push_back({{Em, C, G, D}, {12, 11, 7, 4, 7, -1, 4, 2}, false, true, false, true, true});
+    r.sections.push_back({{Am, Em, C, B}, {4, 7, 9, 7, 4, -1, 2, 0}, true, false, true, true});
+    r.sections.push_back({{C, D, Em, Em}, {7, 9, 12, 14, 12, 9, 7, 4}, true, true, false, true, true, 8});
+    r.sections.push_back({{Em, C, D, B}, {0, -1, 0, 2, 4, -1, 7, -1}, false, false, true, false});
+    return r;
+  }();
+  return t;
+}
+
+void music(Wave& w, const Theme& theme) {
+  auto lead = [](double p) { return 0.6 * square(p) + 0.4 * std::sin(p); };
+  const double beat = theme.beat, bar = 4 * beat;
+  for (std::size_t si = 0; si < theme.sections.size(); ++si) {
+    const Section& sec = theme.sections[si];
+    const int section = static_cast<int>(si);
+    for (int b = 0; b < 8; ++b) {
+      const Chord chord = sec.chords[b % 4];
+      const double barStart = (section * 8 + b) * bar;
+      const bool varied = b >= 4;
+      // Bass: on the beats, walking up to the next chord's root, or eighths leaping the octave.
+      for (int k = 0; k < 4; ++k) {
+        const int walk = sec.walking ? (k == 3 ? 5 : k == 2 ? 7 : 0) : (varied && k == 3 ? 7 : 0);
+        const double f = chord.root * std::pow(2.0, walk / 12.0);
+        if (sec.leaping) {
+          tone(w, barStart + k * beat, beat * 0.45, f, f, 0.3, 6.0, square);
+          tone(w, barStart + (k + 0.5) * beat, beat * 0.45, 2 * f, 2 * f, 0.22, 6.0, square);
+        } else {
+          tone(w, barStart + k * beat, beat * 0.9, f, f, 0.35, 3.0, triangle);
+        }
       }
-      noiseBurst(w, at + 0.25, 0.05, 0.12, 60.0, 0.9);
+      // The tune.
+      for (int n = 0; n < 8; ++n) {
+        int step = sec.tune[n];
+        if (step < 0) continue;
+        if (step == 4 || step == 9) step += chord.third - 4;  // the chord's own third
+        const double h = hashNoise(section * 64 + b * 8 + n, b, theme.seed);
+        if (varied && h < 0.2) continue;                  // left out
+        if (varied && h > 0.8) step += (n % 2 ? 2 : -1);  // a passing note
+        const double f = chord.root * sec.octave * std::pow(2.0, step / 12.0);
+        tone(w, barStart + n * beat * 0.5, beat * 0.44, f, f, sec.octave > 4 ? 0.1 : 0.12, 8.0, lead);
+      }
+      if (sec.pad)
+        for (int step : {0, chord.third, 7}) {
+          const double f = chord.root * 2 * std::pow(2.0, step / 12.0);
+          tone(w, barStart, bar * 1.05, f, f, 0.05, 0.6);
+        }
+      // Drums: a kick on one and three, a snare on two and four, hats between.
+      for (int k = 0; k < 4; ++k) {
+        const double at = barStart + k * beat;
+        if (k % 2 == 0) tone(w, at, 0.18, 110, 45, 0.5, 14);
+        else noiseBurst(w, at, 0.12, 0.25, 25.0, 0.5);
+        if (sec.hats) noiseBurst(w, at + beat * 0.5, 0.05, 0.12, 60.0, 0.9);
+        if (sec.busy) noiseBurst(w, at + beat * 0.25, 0.03, 0.07, 80.0, 0.95), noiseBurst(w, at + beat * 0.75, 0.03, 0.07, 80.0, 0.95);
+      }
+      if (b == 0) noiseBurst(w, barStart, 1.2, 0.2, 3.0, 0.95);  // a cymbal at the head of each section
     }
   }
 }
@@ -126,7 +210,9 @@ const std::map<std::string, Recipe>& recipes() {
   static const std::map<std::string, Recipe> r = {
       {"engine1", {0.5, 0.5, [](Wave& w) { engine(w, 40, 8, 0.8); }}},
       {"engine2", {0.5, 0.5, [](Wave& w) { engine(w, 80, 6, 0.9); }}},
-      {"music", {8.0, 8.5, music}},  // the last notes ring on past eight seconds
+      // The last notes ring on past the loop.
+      {"music", {menuTheme().seconds(), menuTheme().seconds() + 0.5, [](Wave& w) { music(w, menuTheme()); }}},
+      {"race_music", {raceTheme().seconds(), raceTheme().seconds() + 0.5, [](Wave& w) { music(w, raceTheme()); }}},
       {"motor", {0.5, 0.5, motor}},
       {"skid", {0.5, 0.5, skid}},
       {"coin", {0.0, 0.4, [](Wave& w) {
@@ -163,6 +249,23 @@ const std::map<std::string, Recipe>& recipes() {
          tone(w, 0, 0.7, 784, 784, 0.35, 4);
          tone(w, 0, 0.7, 784 * 2.76, 784 * 2.76, 0.1, 9);
          tone(w, 0.12, 0.58, 1175, 1175, 0.35, 4);
+       }}},
+      // A tank's gun: a hard thump and the shell's whoosh away.
+      {"launch", {0.0, 0.7, [](Wave& w) {
+         tone(w, 0, 0.25, 160, 50, 0.9, 16);
+         noiseBurst(w, 0, 0.08, 0.8, 30, 0.6);
+         noiseBurst(w, 0.03, 0.6, 0.3, 5, 0.25);
+       }}},
+      // The force field going up: a rising shimmer of two detuned voices.
+      {"force_field", {0.0, 1.0, [](Wave& w) {
+         tone(w, 0, 1.0, 220, 880, 0.3, 1.6, [](double p) { return std::sin(p) + 0.4 * std::sin(3 * p); });
+         tone(w, 0, 1.0, 224, 896, 0.25, 1.8);
+         tone(w, 0.1, 0.9, 1320, 1760, 0.08, 3.0);
+       }}},
+      // Metal dragged on a wall: gritty noise with a harsh ring.
+      {"scrape", {0.0, 0.5, [](Wave& w) {
+         noiseBurst(w, 0, 0.5, 0.7, 4, 0.85);
+         tone(w, 0, 0.45, 1900, 1500, 0.15, 6, [](double p) { return square(p); });
        }}},
       {"heal", {0.0, 0.9, [](Wave& w) {
          tone(w, 0, 0.9, 400, 1200, 0.3, 2, [](double p) { return std::sin(p) * (0.7 + 0.3 * std::sin(p * 0.013)); });

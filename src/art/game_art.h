@@ -5,15 +5,18 @@
 //
 // Textures (repeating): "checker", "asphalt", "road", "grass", "ground" (grey grass, for a
 // tinted terrain), "sand", "dirt", "wood", "metal", "brick", "concrete", "water", "curb",
-// "leaves", "chequer" (black and white), "rock" (light, to be tinted), "kart0".."kart2" (the
+// "leaves", "chequer" (black and white), "rock" (light, to be tinted), the barriers' paints
+// "curb_blue", "planks" and "wall_band" (concrete under a chevron band), "kart0".."kart2" (the
 // kart's liveries) and "wheel0".."wheel2" (its wheel sets; see kart_paint.h for both).
 // Sprites: the HUD's, the menu's and the loading screen's pictures (sprites.cpp lists them);
 // white and tinted by the image's colour, except the gold coin and the three 16:9 loading
 // pictures "intro0".."intro2".
 // Clips, mono 16-bit: "engine1", "engine2" (engine layers, looping), "motor" (the engine's
-// audible voice, looping), "skid" (sliding tyres, looping), "music" (a looping tune), and the
+// audible voice, looping), "skid" (sliding tyres, looping), "music" and "race_music" (the menu's and the race's
+// themes, looping after 64 seconds), and the
 // one-shots "coin", "click", "tick", "explosion", "error", "purchase", "impact", "gasoline",
-// "checkpoint", "heal"; "finish" is silent.
+// "checkpoint", "heal", "launch" (a tank's gun), "force_field", "scrape" (a hard barrier hit);
+// "finish" is silent.
 // Skies: "sky0" a clear day with fair-weather clouds, "sky1" a warm evening.
 #include "platform/procedural/asset_registry.h"
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "art/logo.h"
 #include "platform/core/math.h"
 #include "platform/procedural/paint.h"
 #include "platform/procedural/shape_sprites.h"
@@ -84,14 +85,51 @@ const std::map<std::string, Shape>& gameShapes() {
          float tip = triangle(p, Vec2(-0.83f, 0.15f), Vec2(0.83f, 0.15f), Vec2(0, -0.85f));
          return Sample{std::min(lobes, tip)};
        }},
+      // A petrol can filling its square as the heart does: body, handle cut out, spout.
       {"fuel",
        [](Vec2 p) {
-         float body = box(p - Vec2(0, -0.15f), Vec2(0.6f, 0.75f), 0.15f);
-         float spout = segment(p, Vec2(0.35f, 0.6f), Vec2(0.7f, 0.9f), 0.1f);
-         float window = box(p - Vec2(0, -0.15f), Vec2(0.3f, 0.35f), 0.05f);
-         return Sample{std::min(body, spout), window < 0 ? 0.6f : 1.0f};
+         float body = box(p - Vec2(-0.12f, -0.1f), Vec2(0.66f, 0.86f), 0.16f);
+         float handle = box(p - Vec2(-0.3f, 0.56f), Vec2(0.22f, 0.09f), 0.04f);
+         float spout = segment(p, Vec2(0.38f, 0.55f), Vec2(0.86f, 0.92f), 0.12f);
+         float window = box(p - Vec2(-0.12f, -0.2f), Vec2(0.34f, 0.4f), 0.05f);
+         return Sample{std::max(std::min(body, spout), -handle), window < 0 ? 0.6f : 1.0f};
+       }},
+      // The camera button: a camera's body with its viewfinder hump and a large lens.
+      {"camera",
+       [](Vec2 p) {
+         float body = box(p - Vec2(0, -0.12f), Vec2(0.9f, 0.55f), 0.14f);
+         float hump = box(p - Vec2(-0.3f, 0.5f), Vec2(0.28f, 0.16f), 0.06f);
+         float r = glm::length(p - Vec2(0.05f, -0.12f));
+         float shade = r < 0.22f ? 0.75f : r < 0.4f ? 0.3f : r < 0.46f ? 1.0f : 0.85f;
+         if (box(p - Vec2(0.62f, 0.28f), Vec2(0.1f, 0.06f), 0.02f) < 0) shade = 0.4f;  // the flash
+         return Sample{std::min(body, hump), shade};
+       }},
+      // The tilt-steering button: a phone leaning over, a curved arrow either side of its top.
+      {"phone_tilt",
+       [](Vec2 p) {
+         const float a = glm::radians(22.0f);
+         Vec2 q(std::cos(a) * p.x - std::sin(a) * p.y, std::sin(a) * p.x + std::cos(a) * p.y);
+         q += Vec2(0, 0.12f);
+         float phone = box(q, Vec2(0.3f, 0.6f), 0.1f);
+         float screen = box(q - Vec2(0, 0.04f), Vec2(0.22f, 0.46f), 0.03f);
+         float angle = std::atan2(p.y, p.x);
+         float arc = std::abs(circle(p, 0.86f)) - 0.07f;
+         const bool left = angle > 1.95f && angle < 2.75f, right = angle > 0.4f && angle < 1.2f;
+         if (!left && !right) arc = 1e9f;
+         float heads = std::min(triangle(p, Vec2(-0.98f, 0.22f), Vec2(-0.6f, 0.28f), Vec2(-0.86f, -0.08f)),
+                                triangle(p, Vec2(0.98f, 0.22f), Vec2(0.6f, 0.28f), Vec2(0.86f, -0.08f)));
+         return Sample{std::min({phone, arc, heads}), screen < 0 && phone < 0 ? 0.35f : 1.0f};
        }},
       {"star", [](Vec2 p) { return Sample{starShape(p, 0.98f, 0.42f)}; }},
+      // The music volume's picture: two beamed quavers, set apart from the sound's speaker.
+      {"music",
+       [](Vec2 p) {
+         auto head = [&p](Vec2 c) { Vec2 q = p - c; q = Vec2(q.x * 0.85f + q.y * 0.5f, -q.x * 0.5f + q.y * 0.85f); return circle(Vec2(q.x, q.y * 1.45f), 0.23f); };
+         const float heads = std::min(head({-0.5f, -0.58f}), head({0.42f, -0.42f}));
+         const float stems = std::min(box(p - Vec2(-0.31f, 0.05f), {0.065f, 0.62f}, 0.02f), box(p - Vec2(0.61f, 0.21f), {0.065f, 0.62f}, 0.02f));
+         const float beam = segment(p, {-0.31f, 0.6f}, {0.61f, 0.76f}, 0.12f);
+         return Sample{std::min({heads, stems, beam})};
+       }},
       {"lock",
        [](Vec2 p) {
          float body = box(p - Vec2(0, -0.35f), Vec2(0.65f, 0.55f), 0.12f);
@@ -204,47 +242,114 @@ const std::map<std::string, Shape>& gameShapes() {
 
 // Names the game's scenes use for a shape drawn under another name.
 const std::pair<const char*, const char*> kAliases[] = {
-    {"frame", "panel"}, {"music", "sound"}, {"camera_dot", "circle"}, {"arrows_right", "arrow_right"},
+    {"frame", "panel"}, {"camera_dot", "camera"}, {"arrows_right", "arrow_right"},
     {"accelerator_pedal", "accelerator"}, {"brake_pedal", "brake"},
 };
 
-// The loading screen's three pictures: a road running to the horizon with a kart on it, at
-// dusk with the sun (0), by day under a finish banner (1) and at night under the moon (2).
+// The loading screen's three pictures, drawn with smooth edges at a size that stays sharp on
+// the screen: the red kart from behind on the road into the lap, at dusk past the paddock's
+// grandstand (0), by day under the finish banner (1), and at night along the lake under the
+// moon (2). Drawn at load, 1024 x 576: a fraction of a second for the three. Mountains, hills, kerbs and pines as the course has them.
 Image introPicture(int n) {
   struct Look {
-    Vec3 skyTop, skyLow, ground, kart;
+    Vec3 skyTop, skyLow, far, hills, ground, light;
   };
-  const Look looks[3] = {{{0.35f, 0.2f, 0.5f}, {1.0f, 0.6f, 0.3f}, {0.3f, 0.35f, 0.2f}, {0.9f, 0.2f, 0.15f}},
-                         {{0.25f, 0.5f, 0.95f}, {0.7f, 0.85f, 1.0f}, {0.3f, 0.65f, 0.25f}, {0.15f, 0.4f, 0.9f}},
-                         {{0.02f, 0.03f, 0.12f}, {0.1f, 0.15f, 0.35f}, {0.08f, 0.15f, 0.1f}, {0.95f, 0.8f, 0.1f}}};
+  const Look looks[3] = {{{0.3f, 0.18f, 0.45f}, {1.0f, 0.62f, 0.32f}, {0.45f, 0.35f, 0.5f}, {0.25f, 0.32f, 0.2f}, {0.32f, 0.42f, 0.2f}, {0.95f, 0.75f, 0.55f}},
+                         {{0.22f, 0.48f, 0.92f}, {0.72f, 0.86f, 1.0f}, {0.55f, 0.65f, 0.8f}, {0.3f, 0.55f, 0.25f}, {0.34f, 0.62f, 0.24f}, {1.0f, 1.0f, 1.0f}},
+                         {{0.02f, 0.03f, 0.1f}, {0.1f, 0.14f, 0.32f}, {0.12f, 0.15f, 0.28f}, {0.06f, 0.12f, 0.1f}, {0.08f, 0.15f, 0.1f}, {0.5f, 0.55f, 0.75f}}};
   const Look& l = looks[n];
-  const int w = 256, h = 144;
-  const float horizon = 0.45f;  // of the height, from the top
+  constexpr int w = 1024, h = 576;
+  constexpr float horizon = 0.5f;  // of the height, from the top
+  const float px = 1.0f / h;
+  auto cover = [px](float d) { return std::clamp(0.5f - d / px, 0.0f, 1.0f); };
   return paintImage(w, h, [&](int x, int y) {
-      float u = (static_cast<float>(x) + 0.5f) / w, v = (static_cast<float>(y) + 0.5f) / h;
-      Vec3 c;
-      if (v < horizon) {
-        c = glm::mix(l.skyTop, l.skyLow, v / horizon);
-        if (n == 0 && circle(Vec2((u - 0.7f) * 16 / 9, v - 0.35f), 0.12f) < 0) c = {1.0f, 0.9f, 0.4f};
-        if (n == 1 && v > 0.08f && v < 0.16f)
-          c = (static_cast<int>(u * 32) + static_cast<int>(v * 50)) % 2 ? Vec3(0.05f) : Vec3(0.95f);
-        if (n == 2 && circle(Vec2((u - 0.25f) * 16 / 9, v - 0.15f), 0.07f) < 0) c = {0.95f, 0.95f, 0.85f};
-        if (n == 2 && hashNoise(x, y, 7) > 0.995f) c = {1, 1, 1};
-      } else {
-        float depth = (v - horizon) / (1 - horizon);  // 0 at the horizon, 1 at the bottom edge
-        float half = 0.03f + 0.42f * depth;
-        c = l.ground * (0.7f + 0.3f * depth);
-        if (std::abs(u - 0.5f) < half) {
-          c = Vec3(0.25f + 0.1f * depth);
-          bool dash = std::fmod(1.0f / (depth + 0.05f), 1.0f) < 0.5f;
-          if (std::abs(u - 0.5f) < 0.012f * (0.3f + depth) && dash) c = Vec3(0.95f);
-        }
+    // Picture space: y up from the bottom edge, x from the left, both in heights.
+    const float u = (static_cast<float>(x) + 0.5f) / h, v = 1 - (static_cast<float>(y) + 0.5f) / h, right = static_cast<float>(w) / h;
+    const float skyT = std::clamp((v - (1 - horizon)) / horizon, 0.0f, 1.0f);
+    Vec3 c = glm::mix(l.skyLow, l.skyTop, skyT);
+    auto over = [&c](Vec3 colour, float alpha) { c = glm::mix(c, colour, alpha); };
+    const Vec2 p(u, v);
+    // The sun low at dusk, high by day, the moon with stars at night.
+    if (n == 0) over({1.0f, 0.88f, 0.5f}, cover(circle(p - Vec2(1.3f, 0.62f), 0.07f)));
+    if (n == 1) over({1.0f, 1.0f, 0.9f}, cover(circle(p - Vec2(1.45f, 0.9f), 0.05f)));
+    if (n == 2) {
+      if (hashNoise(x / 2, y / 2, 7) > 0.996f && v > 0.6f) c = Vec3(0.9f);
+      over({0.95f, 0.95f, 0.85f}, cover(std::max(circle(p - Vec2(0.45f, 0.85f), 0.055f), -circle(p - Vec2(0.475f, 0.865f), 0.05f))));
+    }
+    // Far mountains, snow on their tops; nearer hills.
+    const float ridge = 0.5f + 0.11f + 0.05f * std::sin(u * 7.0f + static_cast<float>(n)) + 0.025f * std::sin(u * 23.0f + 1.3f) +
+                        0.012f * std::sin(u * 61.0f);
+    over(l.far, cover(v - ridge));
+    over(glm::mix(l.far, Vec3(1.0f), n == 2 ? 0.35f : 0.8f), cover(v - ridge) * cover(0.6f + 0.07f - v + 0.01f * std::sin(u * 40)));
+    const float hill = 0.5f + 0.045f + 0.025f * std::sin(u * 4.0f + 2.0f + static_cast<float>(n)) + 0.01f * std::sin(u * 17.0f);
+    over(l.hills, cover(v - hill));
+    // The ground, and the lake at night on the right.
+    if (v < horizon + 0.002f) {
+      const float depth = std::clamp((horizon - v) / horizon, 0.0f, 1.0f);  // 0 at the horizon, 1 at the bottom
+      c = l.ground * (0.75f + 0.35f * depth);
+      if (n == 1) c *= 0.95f + 0.1f * static_cast<float>(static_cast<int>(u * 3 / (0.05f + depth)) % 2);  // mown stripes
+      if (n == 2 && u > 1.15f + 0.4f * depth) {
+        c = glm::mix(Vec3(0.03f, 0.06f, 0.16f), Vec3(0.1f, 0.16f, 0.32f), depth);
+        if (std::fmod(1.0f / (depth + 0.03f), 0.8f) < 0.06f) c *= 1.7f;  // ripples, closer toward the far shore
       }
-      Vec2 k((u - 0.5f) * 16 / 9, v - 0.8f);
-      if (box(k, Vec2(0.2f, 0.06f), 0.04f) < 0) c = l.kart;
-      if (box(k - Vec2(0, -0.07f), Vec2(0.08f, 0.04f), 0.03f) < 0) c = l.kart * 0.7f;
-      if (circle(k - Vec2(-0.17f, 0.07f), 0.05f) < 0 || circle(k - Vec2(0.17f, 0.07f), 0.05f) < 0) c = Vec3(0.05f);
-      return Color{c.x, c.y, c.z, 1};
+      // The road bending left into the distance, kerbs either side, lines on it.
+      const float centre = right * 0.5f + 0.28f * (1 - depth) * (1 - depth) * (n == 1 ? 0.3f : -1.0f);
+      const float half = 0.012f + 0.62f * depth, off = std::abs(u - centre);
+      const float kerb = half + 0.008f + 0.06f * depth;
+      const bool stripe = std::fmod(1.2f / (depth + 0.04f), 1.0f) < 0.5f;
+      if (off < kerb) c = stripe ? Vec3(0.85f, 0.12f, 0.1f) : Vec3(0.95f);
+      if (off < half) {
+        c = Vec3(0.24f + 0.12f * depth) * (0.92f + 0.08f * hashNoise(x / 2, y / 2, 9));
+        if (off > half * 0.93f) c = Vec3(0.92f);
+        if (off < 0.006f + 0.01f * depth && std::fmod(0.9f / (depth + 0.04f), 1.0f) < 0.45f) c = {0.95f, 0.78f, 0.15f};
+      }
+      c *= n == 2 ? 0.6f : 1.0f;
+    }
+    // Pines either side, smaller toward the horizon.
+    for (int k = 0; k < 9; ++k) {
+      const float depth = 0.08f + 0.09f * static_cast<float>(k);
+      const float side = k % 2 ? 1.0f : -1.0f;
+      if (n == 2 && side > 0) continue;  // the lake's side is open
+      const float base = horizon - depth * horizon, size = 0.05f + 0.35f * depth;
+      const float cx = right * 0.5f + side * (0.1f + 0.95f * depth) + 0.28f * (1 - depth) * (1 - depth) * (n == 1 ? 0.3f : -1.0f);
+      const float tree = std::min(triangle(p, {cx - size * 0.35f, base + size * 0.2f}, {cx + size * 0.35f, base + size * 0.2f}, {cx, base + size * 1.3f}),
+                                  box(p - Vec2(cx, base + size * 0.1f), {size * 0.05f, size * 0.12f}, 0));
+      over(glm::mix(l.hills * 0.7f, Vec3(0.35f, 0.22f, 0.12f), p.y < base + size * 0.2f ? 0.6f : 0.0f), cover(tree));
+    }
+    // The grandstand at dusk, its crowd in dots of colour; the finish banner by day.
+    if (n == 0) {
+      const float stand = box(p - Vec2(0.42f, 0.535f), {0.22f, 0.035f}, 0.004f);
+      over({0.55f, 0.5f, 0.5f}, cover(stand));
+      if (stand < -px && hashNoise(x / 3, y / 3, 11) > 0.5f)
+        c = Vec3(0.4f + 0.6f * hashNoise(x / 3, y / 3, 12), 0.4f + 0.5f * hashNoise(x / 3, y / 3, 13), 0.4f + 0.5f * hashNoise(x / 3, y / 3, 14)) * 0.8f;
+      over({0.6f, 0.2f, 0.15f}, cover(box(p - Vec2(0.42f, 0.58f), {0.24f, 0.008f}, 0.003f)));
+    }
+    if (n == 1) {
+      const float cx = right * 0.5f + 0.28f * 0.36f * 0.3f;
+      for (float s : {-1.0f, 1.0f}) over({0.35f, 0.38f, 0.45f}, cover(box(p - Vec2(cx + s * 0.5f, 0.55f), {0.012f, 0.2f}, 0)));
+      const float banner = box(p - Vec2(cx, 0.74f), {0.5f, 0.04f}, 0);
+      if (banner < px) {
+        const bool dark = (static_cast<int>(std::floor((p.x - cx) / 0.025f + 100)) + static_cast<int>(std::floor((p.y - 0.74f) / 0.025f + 100))) % 2;
+        over(dark ? Vec3(0.05f) : Vec3(0.96f), cover(banner));
+      }
+    }
+    // The kart from behind: rear tyres, body with a white stripe, the driver's helmet and visor.
+    const Vec2 k = p - Vec2(right * 0.5f, 0.2f);
+    const Vec3 red = Vec3(0.88f, 0.12f, 0.1f) * (n == 2 ? 0.7f : 1.0f), tyre(0.06f);
+    over({0, 0, 0}, 0.45f * cover(box(k - Vec2(0, -0.11f), {0.3f, 0.02f}, 0.02f) - 0.01f));
+    for (float s : {-1.0f, 1.0f}) {
+      over(tyre, cover(box(k - Vec2(s * 0.22f, -0.02f), {0.06f, 0.085f}, 0.025f)));
+      over(Vec3(0.2f), cover(box(k - Vec2(s * 0.22f, -0.02f), {0.06f, 0.008f}, 0.0f)));
+    }
+    over(red, cover(box(k - Vec2(0, 0.0f), {0.16f, 0.05f}, 0.02f)));
+    over(Vec3(0.95f), cover(box(k - Vec2(0, 0.0f), {0.16f, 0.008f}, 0.0f)));
+    over(Vec3(0.15f), cover(box(k - Vec2(0, -0.055f), {0.2f, 0.012f}, 0.006f)));
+    over(Vec3(0.92f), cover(box(k - Vec2(0, -0.005f), {0.055f, 0.02f}, 0.004f)));  // the plate
+    over(red * 0.8f, cover(box(k - Vec2(0, 0.075f), {0.07f, 0.04f}, 0.02f)));      // the driver's back
+    over(red, cover(circle(k - Vec2(0, 0.15f), 0.055f)));
+    over(Vec3(0.95f), cover(std::max(circle(k - Vec2(0, 0.15f), 0.055f), std::abs(k.x) - 0.012f)));
+    over(Vec3(0.4f), cover(segment(k, {0.1f, 0.045f}, {0.12f, 0.075f}, 0.01f)));  // exhaust
+    return Color{c.x, c.y, c.z, 1};
   });
 }
 
@@ -264,6 +369,7 @@ void registerSprites(AssetRegistry& registry) {
   registry.addSprite("fill", shapes::bar);
   registry.addSprite("tilt_knob", shapes::knob);
   for (int n = 0; n < 3; ++n) registry.addSprite("intro" + std::to_string(n), [n] { return introPicture(n); });
+  registry.addSprite("logo", logoPicture);
 }
 
 }  // namespace kart

@@ -118,6 +118,23 @@ const std::map<std::string, Painter>& painters() {
          return Rgb{v, v * 0.98f, v * 0.95f};
        }},
       {"curb", [](int x, int) { return (x / 32) % 2 ? Rgb{0.9f, 0.1f, 0.1f} : Rgb{0.95f, 0.95f, 0.95f}; }},
+      {"curb_blue", [](int x, int) { return (x / 32) % 2 ? Rgb{0.1f, 0.3f, 0.85f} : Rgb{0.95f, 0.95f, 0.95f}; }},
+      // Timber boards laid along a barrier, four to its height, each of its own shade.
+      {"planks",
+       [](int x, int y) {
+         const int board = y / 32;
+         const float grain = fractalNoise(fx(x) * 2, fx(y) * 16, 2, 3, 111);
+         const float shade = 0.85f + 0.2f * hashNoise(board, x / 64, 112);
+         if (y % 32 < 2 || (x + board * 40) % 64 < 1) return Rgb{0.2f, 0.12f, 0.06f};
+         return scale(mix(Rgb{0.42f, 0.26f, 0.13f}, Rgb{0.62f, 0.43f, 0.24f}, grain), shade);
+       }},
+      // Grey concrete with a band of yellow and black chevrons along its top.
+      {"wall_band",
+       [](int x, int y) {
+         const float v = 0.62f + 0.12f * fractalNoise(fx(x) * 16, fx(y) * 16, 16, 3, 121);
+         if (y > 84 && y < 108) return ((x + y) / 12) % 2 ? Rgb{0.95f, 0.75f, 0.1f} : Rgb{0.1f, 0.1f, 0.1f};
+         return Rgb{v, v, v * 0.97f};
+       }},
   };
   return p;
 }

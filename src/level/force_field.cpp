@@ -26,6 +26,10 @@ void ForceField::onEnable() {
   startRoutine(Rotate());
   startRoutine(Scale());
   if (RaceState* r = race_.get()) r->isCanImpact = false;
+  if (AudioSource* a = sound.get()) {
+    a->volume = static_cast<float>(store().getInt(saved::Sound)) / 100.0f;
+    a->play();
+  }
 }
 
 Routine ForceField::Wait() {

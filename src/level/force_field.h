@@ -6,6 +6,7 @@
 // last second, and the force-field button is disabled.
 #include <cstdint>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/random.h"
 #include "platform/core/ref.h"
@@ -21,6 +22,7 @@ class RaceState;
 class ForceField : public Component {
  public:
   Ref<UiButton> forceField;  // the HUD force-field button
+  Ref<AudioSource> sound;    // played as each field goes up, at the "Sound" volume
   Ref<UiText> count;         // the countdown number
   Ref<SceneObject> TCount;   // the countdown's backing panel; opens and closes by its x scale
 

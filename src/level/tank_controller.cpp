@@ -1,5 +1,7 @@
 #include "level/tank_controller.h"
 
+#include <algorithm>
+
 #include "level/shell.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
@@ -16,6 +18,7 @@ void TankController::start() {
   random_.seed(seed);
   sound_ = object().getComponent<AudioSource>();
   if (AudioSource* s = sound_.get()) s->volume = static_cast<float>(store().getInt(saved::Sound)) / 100.0f * 1.2f;
+  if (SceneObject* t = tube.get()) tubeRest_ = t->transform().localPosition();
   startRoutine(AttackController());
 }
 
@@ -31,6 +34,11 @@ Routine TankController::AttackController() {
 }
 
 void TankController::update() {
+  if (SceneObject* t = tube.get()) {
+    // A sharp kick, a slower run-out: the square of what is left of it.
+    recoil_ = std::max(0.0f, recoil_ - static_cast<float>(world().time().deltaTime) / kRunOutSeconds);
+    t->transform().setLocalPosition(tubeRest_ - Vec3(0, 0, kRecoil * recoil_ * recoil_));
+  }
   SceneObject* target = kart.get();
   if (!target) return;
   const Vec3 at = target->transform().position();
@@ -72,6 +80,7 @@ Routine TankController::Attack() {
 
 void TankController::fire() {
   if (AudioSource* s = sound_.get()) s->play();
+  recoil_ = 1;
   SceneObject* from = spawn.get();
   if (!from || !bullet) return;
   SceneObject& shell = world().instantiate(bullet, from->transform().position(), from->transform().rotation());

@@ -26,6 +26,10 @@ class TankController : public Component {
   Ref<SceneObject> spawn;   // shells start at its position and rotation
   Template bullet;          // the shell; its root carries a Shell
   std::uint32_t seed = 1;   // seeds the scatter and spin of this tank's shells
+  // The barrel's tube, kicked back along the barrel by each shot and run out again; drawn only.
+  Ref<SceneObject> tube;
+  static constexpr float kRecoil = 0.8f;          // units back at the shot
+  static constexpr float kRunOutSeconds = 0.45f;  // back in place after this long
 
   // Firing volume from "Sound"; starts the reload clock.
   void start() override;
@@ -45,6 +49,8 @@ class TankController : public Component {
   Random random_;
   RoutineId attack_ = 0;
   bool isReady = false;
+  Vec3 tubeRest_{0.0f};
+  float recoil_ = 0;  // 1 at a shot, down to 0 when the tube is back in place
 };
 
 }  // namespace kart

@@ -6,6 +6,7 @@
 #include "saved/game_ids.h"
 #include "scenes/built.h"
 #include "scenes/menu_parts.h"
+#include "scenes/menu_title.h"
 
 namespace kart::menu_scene {
 
@@ -136,6 +137,8 @@ void buildScreen(SceneBuild& build, MenuParts& parts) {
                  "Report", nullptr, {0.4f, 0.42f, 0.5f, 1}, 26);
   parts.reportButton = &report.button;
   menu.texts[8] = report.caption;
+
+  buildTitle(canvas);
 
   SceneObject& bg = ui::fill(canvas, names::kBackdrop);
   ui::image(bg, {.sprite = "white", .color = {0, 0, 0, 0.6f}});

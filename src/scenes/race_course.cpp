@@ -15,6 +15,7 @@
 #include "scenes/daylight.h"
 #include "scenes/race_meshes.h"
 #include "scenes/race_scenery.h"
+#include "scenes/race_stretches.h"
 #include "scenes/race_track.h"
 #include "scenes/scene_drawing.h"
 
@@ -50,7 +51,7 @@ void buildBarriers(SceneObject& root) {
       // The collider follows the wall within a few centimetres at a third of the triangles: the
       // physics builds its tree over them at every race start.
       barrier.addComponent<MeshCollider>().mesh = race_assets::barrier(centreLine(), side, offset, h, t, first, last, 3);
-      addRenderer(barrier, wall, material("barrier", "curb", Color{1, 1, 1, 1}));
+      addRenderer(barrier, wall, race_stretches::barrierLook(k, kBarrierStretches));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "scenes/built.h"
 #include "scenes/race_feel.h"
 
+#include "level/crash_sparks.h"
 #include "level/pickup_flash.h"
 #include "platform/ui/ui_builder.h"
 #include "race/camera_shake.h"
@@ -64,6 +65,13 @@ void buildFeel(SceneBuild& build, RaceParts& parts) {
   skid.skid = &loop(kart, "SkidSound", "skid");
 
   scenes::built(parts.camera).addComponent<CameraShake>().health = parts.health;
+  auto& sparks = build.root("CrashSparks").addComponent<ParticleSystem>();
+  sparks.effect = "sparks";
+  auto& crash = kart.addComponent<CrashSparks>();
+  crash.sparks = &sparks;
+  auto& scrape = kart.createChild("ScrapeSound").addComponent<AudioSource>();
+  scrape.clip = "scrape";
+  crash.scrape = &scrape;
 
   // A canvas of its own below the race screen's and laid out as it is, so the glows pass under
   // the HUD and the counter's lines up with the counter.

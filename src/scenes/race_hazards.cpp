@@ -8,12 +8,14 @@
 #include "level/gas.h"
 #include "level/mill.h"
 #include "level/shell.h"
+#include "level/shell_look.h"
 #include "level/tank_controller.h"
 #include "level/wheel_col.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/primitives.h"
 #include "platform/ui/ui_builder.h"
 #include "race/checkpoints_controller.h"
@@ -66,8 +68,7 @@ void buildTank(SceneBuild& build, const race_track::TankSpot& at, std::uint32_t 
   range.size = {2 * at.range, 12, 2 * at.range};
   range.ignoreLineTests = true;
   auto& sound = tank.addComponent<AudioSource>();
-  sound.clip = "explosion";
-  sound.pitch = 1.6f;  // a sharp crack rather than the blast's rumble
+  sound.clip = "launch";
 
   const Material olive = paint("metal", {0.38f, 0.45f, 0.22f, 1});
   SceneObject& body = part(tank, "TankBody", {0, 0.85f, 0}, primitives::box({3, 1.1f, 4.6f}), olive);
@@ -87,6 +88,7 @@ void buildTank(SceneBuild& build, const race_track::TankSpot& at, std::uint32_t 
   tc.head = &head;
   tc.muzzle = &muzzle;
   tc.spawn = &spawn;
+  tc.tube = &tube;
   tc.kart = &kart;
   tc.bullet = shell(kartMass);
   tc.seed = seed;
@@ -132,6 +134,9 @@ void buildForceField(RaceParts& parts) {
   sphere.transform().setLocalPosition({0, 0.3f, 0});
   addRenderer(sphere, primitives::sphere(kForceFieldRadius, 24, 16), paint("", {0.35f, 0.75f, 1, 0.3f}));
   auto& field = sphere.addComponent<ForceField>();
+  auto& hum = parts.kart->createChild("ForceFieldSound").addComponent<AudioSource>();
+  hum.clip = "force_field";
+  field.sound = &hum;
   sphere.setActive(false);  // the force-field button starts each field
 
   // The countdown opens from closed by its x scale.
@@ -183,12 +188,23 @@ Template shell(float kartMass) {
     // Its inertia is smaller still (a smaller body as well as a lighter one): a fifth again keeps
     // the spin a wobble that the kart lands from on its wheels.
     shell.spinTorque *= k * 0.2f;
-    SceneObject& body = part(s, "ShellBody", {0, 0, 0}, primitives::cylinder(0.14f, 0.55f, 10), paint("metal", {0.25f, 0.25f, 0.2f, 1}));
-    body.transform().setLocalRotation(eulerDegrees(90, 0, 0));
-    part(s, "Tracer", {0, 0, -0.35f}, primitives::sphere(0.22f, 10, 6), paint("", {1, 0.75f, 0.2f, 0.9f}));
+    // A small dark shell, pointed, with a glowing tip; children 0 and 1 go when it explodes.
+    MeshBuilder b;
+    b.add(primitives::cylinder(0.09f, 0.34f, 10), Vec3(0.0f), eulerDegrees(90, 0, 0));
+    b.add(primitives::sphere(0.09f, 10, 6), {0, 0, 0.17f}, identityRotation(), {1, 1, 1.8f});
+    SceneObject& body = part(s, "ShellBody", {0, 0, 0}, b.build("shell"), paint("metal", {0.16f, 0.16f, 0.15f, 1}));
+    Material glow = paint("", {1, 0.7f, 0.25f, 1});
+    glow.setColor("_EmissionColor", {1, 0.55f, 0.15f, 1});
+    SceneObject& tip = part(s, "Tracer", {0, 0, 0.3f}, primitives::sphere(0.07f, 8, 5), glow);
     SceneObject& blast = s.createChild("Explosion");
     blast.addComponent<ParticleSystem>().effect = "explosion";
     blast.setActive(false);
+    auto& trail = s.addComponent<ParticleSystem>();
+    trail.effect = "trail";
+    auto& look = s.addComponent<ShellLook>();
+    look.body = &body;
+    look.tip = &tip;
+    look.trail = &trail;
   };
 }
 

@@ -134,7 +134,7 @@ void buildHud(SceneBuild& build, RaceParts& parts) {
     ui::imageRect(g, {.name = "Plate", .position = {-19, 0}, .size = {270, 34}},
                   {.sprite = "bar", .color = kPlate, .raycastTarget = false});
     ui::image(g, {.sprite = "bar", .color = {0.02f, 0.02f, 0.03f, 0.85f}, .raycastTarget = false});
-    ui::imageRect(g, {.name = iconName, .anchor = {0, 0.5f}, .position = {-25, 0}, .size = {28, 28}},
+    ui::imageRect(g, {.name = iconName, .anchor = {0, 0.5f}, .position = {-25, 0}, .size = {30, 30}},
                   {.sprite = icon, .color = iconColor, .raycastTarget = false});
     return g;
   };

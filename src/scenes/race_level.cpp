@@ -148,7 +148,7 @@ void buildLevel(SceneBuild& build, RaceParts& parts) {
   });
 
   UiImage* management = nullptr;
-  level.sprites = {Sprite{"arrows_right"}, Sprite{"tilt_knob"}};
+  level.sprites = {Sprite{"arrows_right"}, Sprite{"phone_tilt"}};
   UiButton& modeBut = roundButton(layer, "SteeringButton", {0, 0.5f}, {70, 40}, level.sprites[0].name, kIcon, &management);
   level.management = management;
   bind(modeBut, ref, [](StartCameraLevel& l) { l.Acceleration(); });

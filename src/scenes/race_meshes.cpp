@@ -9,6 +9,7 @@
 
 #include "platform/render/image.h"
 #include "platform/render/primitives.h"
+#include "scenes/race_stretches.h"
 
 namespace kart::race_assets {
 
@@ -187,7 +188,8 @@ const Landscape& landscape() {
         float shade = 0;
         for (const auto& [centre, radius] : groves)
           shade = std::max(shade, 1 - smooth(radius * 0.6f, radius * 1.3f, glm::length(Vec2(x - centre.x, z - centre.z))));
-        data->tints[static_cast<std::size_t>(zi * res + xi)] = tintAt(x, z, h(xi, zi), slope, shade);
+        data->tints[static_cast<std::size_t>(zi * res + xi)] =
+            race_stretches::groundTint(tintAt(x, z, h(xi, zi), slope, shade), x, z, h(xi, zi), slope);
       }
     l.data = data;
     return l;

@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "platform/core/world.h"
+#include "level/race_music.h"
 #include "race/autopilot.h"
 #include "race/race_state.h"
 #include "saved/game_ids.h"
+#include "scenes/race_cockpit.h"
 #include "scenes/race_course.h"
 #include "scenes/race_feel.h"
 #include "scenes/race_ghost.h"
@@ -13,6 +15,7 @@
 #include "scenes/race_hud.h"
 #include "scenes/race_kart.h"
 #include "scenes/race_level.h"
+#include "scenes/race_minimap.h"
 #include "scenes/race_parts.h"
 #include "scenes/race_scenery.h"
 #include "scenes/race_track.h"
@@ -35,11 +38,14 @@ SceneRecipe raceSceneRecipe() {
   recipe.stages.push_back([parts](SceneBuild& b) { race_scene::buildKart(b, *parts); });
   recipe.stages.push_back([parts](SceneBuild& b) {
     race_scene::buildHud(b, *parts);
+    race_scene::buildMinimap(b, *parts);
     race_scene::buildFeel(b, *parts);
     race_scene::buildGhost(b, *parts);
   });
   recipe.stages.push_back([parts](SceneBuild& b) {
     race_scene::buildLevel(b, *parts);
+    race_scene::buildCockpit(b, *parts);
+    b.root("RaceMusic").addComponent<RaceMusic>();
     race_scene::buildPanels(b, *parts);
   });
   // After the HUD and its buttons: the force field takes its button, the popup its canvas.

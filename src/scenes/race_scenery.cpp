@@ -11,6 +11,7 @@
 #include "platform/render/primitives.h"
 #include "platform/render/render_components.h"
 #include "scenes/race_meshes.h"
+#include "scenes/race_stretches.h"
 #include "scenes/race_track.h"
 #include "scenes/scene_drawing.h"
 
@@ -232,7 +233,7 @@ void buildTyreStacks(SceneBuild& build) {
   for (float at = 0; at < line.length(); at += s.tyreStackSpacing) {
     const Vec3 before = line.at(at - 5).forward, after = line.at(at + 5).forward;
     const float turn = glm::degrees(std::asin(std::clamp(before.x * after.z - before.z * after.x, -1.0f, 1.0f)));
-    if (std::abs(turn) < s.tyreStackTurn) continue;
+    if (std::abs(turn) < s.tyreStackTurn || !race_stretches::hasTyreStacks(at / line.length())) continue;
     // On the outside of the bend, where a kart that runs wide would go.
     const race_track::Pose pose = line.at(at);
     const float side = turn > 0 ? 1.0f : -1.0f;
@@ -357,6 +358,7 @@ void buildScenery(SceneBuild& build) {
   buildClouds(build);
   buildGrandstand(build);
   buildStartLine(build);
+  race_stretches::buildStretches(build);
 }
 
 }  // namespace kart::race_scene

@@ -51,9 +51,10 @@ TEST_F(Art, SpritesHaveTheirShapesAndTheScenesOtherNamesDrawTheSamePictures) {
   EXPECT_GT(coin.at(64, 64)[0], coin.at(64, 64)[2] + 100) << "the coin is gold";
 
   const std::pair<const char*, const char*> same[] = {
-      {"frame", "panel"}, {"music", "sound"}, {"camera_dot", "circle"}, {"arrows_right", "arrow_right"},
+      {"frame", "panel"}, {"camera_dot", "camera"}, {"arrows_right", "arrow_right"},
       {"accelerator_pedal", "accelerator"}, {"brake_pedal", "brake"}, {"glow", "soft"}, {"fill", "bar"}, {"tilt_knob", "knob"}};
   for (const auto& [name, shape] : same) EXPECT_EQ(r.sprite(name).rgba, r.sprite(shape).rgba) << name;
+  EXPECT_NE(r.sprite("music").rgba, r.sprite("sound").rgba) << "the music's slider carries a note, the sound's a speaker";
 }
 
 TEST_F(Art, TheThreeIntroPicturesAre16To9AndDiffer) {
@@ -77,8 +78,8 @@ TEST_F(Art, TheTwoSkiesDiffer) {
 
 TEST_F(Art, EveryNamedSoundIsMadeAndLoopsJoinSmoothly) {
   const std::vector<std::string> expected = {"engine1", "engine2", "coin", "click", "tick", "explosion", "error",
-                                             "purchase", "music", "impact", "gasoline", "checkpoint", "heal",
-                                             "motor", "skid"};
+                                             "purchase", "music", "race_music", "impact", "gasoline", "checkpoint",
+                                             "heal", "launch", "force_field", "scrape", "motor", "skid"};
   for (const auto& name : expected) {
     Clip c = r.clip(name);
     ASSERT_FALSE(c.samples.empty()) << name;
@@ -86,7 +87,8 @@ TEST_F(Art, EveryNamedSoundIsMadeAndLoopsJoinSmoothly) {
     int peak = 0;
     for (auto s : c.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_GT(peak, 20000) << name;  // normalised, not silent
-    bool loops = name == "engine1" || name == "engine2" || name == "music" || name == "motor" || name == "skid";
+    bool loops = name == "engine1" || name == "engine2" || name == "music" || name == "race_music" || name == "motor" ||
+                 name == "skid";
     EXPECT_EQ(c.loops, loops) << name;
     // A loop's seam steps no further than the clip already does from one sample to the next
     // (an engine's buzz has steep edges of its own); a one-shot ends in silence.
@@ -95,7 +97,27 @@ TEST_F(Art, EveryNamedSoundIsMadeAndLoopsJoinSmoothly) {
     if (loops) EXPECT_LE(std::abs(c.samples.front() - c.samples.back()), steepest) << name;
     else EXPECT_LT(std::abs(c.samples.back()), 300) << name;
   }
-  EXPECT_GT(r.clip("music").seconds(), 4.0);
+}
+
+// The theme plays a minute before it comes round again, and it changes on the way: no stretch of
+// sixteen seconds is a copy of another.
+TEST_F(Art, TheMusicPlaysAMinuteBeforeItRepeatsAndChangesOnTheWay) {
+  for (const char* theme : {"music", "race_music"}) {
+    const Clip music = r.clip(theme);
+    ASSERT_GE(music.seconds(), 60.0) << theme;
+    const std::size_t quarter = music.samples.size() / 4;
+    for (std::size_t a = 0; a < 4; ++a)
+      for (std::size_t b = a + 1; b < 4; ++b) {
+        double diff = 0, level = 0;
+        for (std::size_t i = 0; i < quarter; ++i) {
+          const double x = music.samples[a * quarter + i], y = music.samples[b * quarter + i];
+          diff += (x - y) * (x - y);
+          level += x * x;
+        }
+        EXPECT_GT(diff, 0.3 * level) << theme << ": quarters " << a << " and " << b << " sound alike";
+      }
+  }
+  EXPECT_NE(r.clip("music").samples, r.clip("race_music").samples) << "the race has a theme of its own";
 }
 
 }  // namespace

@@ -64,8 +64,9 @@ TEST(MenuScreenshot, GarageInJapaneseAfterChoosingTheLanguage) {
   SHOOT_OR_SKIP(ja);
   const std::string japanese = language_tables::languages[2];
   EXPECT_EQ(ja.captions["Play"], japanese.substr(0, japanese.find(';'))) << "the reloaded menu took the store's texts";
-  // The button is still drawn, and its caption has ink: the glyphs came from the fonts.
-  EXPECT_TRUE(green(ja.at(ja.centre("Play") + Vec2(-120, 0)))) << ja.at(ja.centre("Play") + Vec2(-120, 0));
+  // The button is still drawn (at its right end: its badge is at the left), and its caption has
+  // ink: the glyphs came from the fonts.
+  EXPECT_TRUE(green(ja.at(ja.centre("Play") + Vec2(120, 0)))) << ja.at(ja.centre("Play") + Vec2(120, 0));
   auto lit = [&](const std::string& button, Vec2 half) {
     int n = 0;
     for (bool on : lightMask(ja, ja.centre(button), half)) n += on;

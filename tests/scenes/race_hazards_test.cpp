@@ -2,6 +2,7 @@
 // the built course: a scrape along a barrier is one collision, and the kart knocks a big wheel over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "level/coin_animation.h"
@@ -88,6 +89,28 @@ TEST_F(RaceHazards, TheShellTemplateBuildsTriggerSoundAndThreeChildrenWithTheExp
   EXPECT_NE(s.child(1).getComponent<MeshRenderer>(), nullptr);
   EXPECT_FALSE(s.child(2).activeSelf());
   EXPECT_EQ(s.child(2).getComponent<ParticleSystem>()->effect, "explosion");
+}
+
+// Shells fly at the kart, so past the camera behind it: however near one passes, its body is
+// drawn a few degrees across at most, never a cylinder filling the lens.
+TEST_F(RaceHazards, AShellPassingTheCameraNeverFillsTheView) {
+  const Transform& cam = world.find("Camera")->transform();
+  float widest = 0;
+  for (float ahead = 0.2f; ahead < 30; ahead += 0.4f) {
+    SceneObject& s = world.instantiate(race_scene::shell(200), cam.position() + cam.forward() * ahead + Vec3(0, 0.3f, 0), cam.rotation());
+    float reach = 0;
+    for (Vec3 v : s.child(0).getComponent<MeshRenderer>()->mesh->positions) reach = std::max(reach, glm::length(v));
+    step();
+    if (s.childCount() < 3) {  // it reached the kart and went off
+      world.destroy(s);
+      continue;
+    }
+    const float distance = glm::length(s.transform().position() - cam.position());
+    widest = std::max(widest, reach * s.child(0).transform().localScale().x / std::max(distance, 0.01f));
+    world.destroy(s);
+  }
+  EXPECT_GT(widest, 0.01f) << "the shell is drawn at all";
+  EXPECT_LT(widest, 0.07f) << "radians from its middle to its edge, at the nearest";
 }
 
 TEST_F(RaceHazards, PropsPowerUpsAndPopupAreWired) {

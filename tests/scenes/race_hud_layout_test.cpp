@@ -9,6 +9,9 @@
 #include "race_scene_fixture.h"
 #include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_layout.h"
+#include "level/minimap.h"
+#include "platform/ui/ui_rect.h"
+#include "scenes/race_track.h"
 #include "scenes/scene_catalog.h"
 
 namespace kart {
@@ -57,7 +60,9 @@ TEST_F(RaceHudLayout, NoTwoElementsOverlapAtAnyWindowShape) {
   banner->getComponent<UiText>()->setEnabled(true);
   const std::vector<std::string> elements = {
       "arrow_bg1", "arrow_bg2", "arrow_bg3", "arrow_bg4", "pedal_1", "pedal_2", "Speedometer", "RaceClock",
-      "Coins",     "CoinAnim",  "Gasoline Gauge", "Health Gauge", "Laps", "LastLap", "LowGasoline", "Hint", "PausePlate"};
+      "Coins",     "CoinAnim",  "Gasoline Gauge", "Health Gauge", "Laps", "LastLap", "LowGasoline", "Hint", "PausePlate", "Minimap"};
+  // The map keeps clear of every control too (they are checked against each other elsewhere).
+  const std::vector<std::string> buttons = {"KitButton", "ForceFieldButton", "CheckpointButton", "SteeringButton", "CameraButton"};
   for (const std::string& name : elements)
     if (SceneObject* o = named(name)) o->setActive(true);
   const Vec2 screens[] = {{960, 720}, {1024, 768}, {1280, 720}, {1920, 1080}, {2400, 1080}, {2520, 1080},
@@ -75,6 +80,9 @@ TEST_F(RaceHudLayout, NoTwoElementsOverlapAtAnyWindowShape) {
       EXPECT_LE(boxes.back().max.x, screen.x + 0.5f) << name << " at " << screen.x << "x" << screen.y;
       EXPECT_LE(boxes.back().max.y, screen.y + 0.5f) << name << " at " << screen.x << "x" << screen.y;
     }
+    const Box map = boxOf(layout, *named("Minimap"));
+    for (const std::string& name : buttons)
+      EXPECT_FALSE(map.overlaps(boxOf(layout, *named(name)))) << "Minimap and " << name << " at " << screen.x << "x" << screen.y;
     for (std::size_t a = 0; a < boxes.size(); ++a)
       for (std::size_t b = a + 1; b < boxes.size(); ++b)
         EXPECT_FALSE(boxes[a].overlaps(boxes[b])) << elements[a] << " and " << elements[b] << " at " << screen.x << "x"
@@ -110,6 +118,23 @@ TEST_F(RaceHudLayout, TheResultsAndPausePanelsFitEveryWindowShapeWithoutOverlaps
           EXPECT_FALSE(boxes[a].overlaps(boxes[b])) << names[a] << " and " << names[b] << " at " << screen.x << "x" << screen.y;
     }
   }
+}
+
+// The map shows the whole course, the kart's arrow where the kart is and the next checkpoint
+// where the kart must go.
+TEST_F(RaceHudLayout, TheMapHoldsTheCourseTheKartAndTheNextCheckpoint) {
+  const Minimap& map = *named("Minimap")->getComponent<Minimap>();
+  const Vec2 half = named("Course")->getComponent<UiRect>()->sizeDelta * 0.5f;
+  int outside = 0;
+  for (const Vec3& p : race_track::centreLine().points()) {
+    const Vec2 m = map.toMap(p);
+    outside += std::abs(m.x) > half.x || std::abs(m.y) > half.y;
+  }
+  EXPECT_EQ(outside, 0) << "centre-line points off the map";
+  const Vec2 arrow = named("KartArrow")->getComponent<UiRect>()->anchoredPosition;
+  EXPECT_NEAR(glm::length(arrow - map.toMap(named("Kart")->transform().position())), 0, 0.01f);
+  const Vec2 next = named("NextCheckpoint")->getComponent<UiRect>()->anchoredPosition;
+  EXPECT_NEAR(glm::length(next - map.toMap(named("1")->transform().position())), 0, 0.01f) << "checkpoint 1 comes first";
 }
 
 }  // namespace

@@ -131,8 +131,11 @@ TEST_F(RaceLevelLookups, TheButtonsDriveTheirComponents) {
   Camera* cam = world.find("Camera")->getComponent<Camera>();
   SceneObject* camButton = world.find("CameraButton");
   ASSERT_NE(camButton, nullptr);
+  EXPECT_EQ(world.find("Cockpit"), nullptr) << "no cockpit floats at the driver's head behind the race camera";
   camButton->getComponent<UiButton>()->click();
   EXPECT_FALSE(cam->enabled());
+  world.runFrame(0.02);
+  EXPECT_NE(world.find("Cockpit"), nullptr) << "the driver's view shows the wheel, the hands and the nose";
   SceneObject* mode = world.find("SteeringButton");
   ASSERT_NE(mode, nullptr);
   mode->getComponent<UiButton>()->click();

@@ -9,6 +9,7 @@
 #include "race_scene_fixture.h"
 #include "scenes/race_meshes.h"
 #include "scenes/race_scenery.h"
+#include "scenes/race_stretches.h"
 #include "scenes/race_track.h"
 
 namespace kart {
@@ -29,6 +30,15 @@ float fromCentreLine(Vec3 p) {
   return best;
 }
 
+// The fraction of a lap at the centre-line sample nearest to p.
+float nearestFraction(Vec3 p) {
+  const auto& pts = centreLine().points();
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < pts.size(); ++i)
+    if (glm::length(Vec2(p.x - pts[i].x, p.z - pts[i].z)) < glm::length(Vec2(p.x - pts[best].x, p.z - pts[best].z))) best = i;
+  return static_cast<float>(best) / static_cast<float>(pts.size());
+}
+
 bool drawnOnly(const Component& c) {
   return dynamic_cast<const MeshRenderer*>(&c) || dynamic_cast<const MeshInstances*>(&c) || dynamic_cast<const BlobShadow*>(&c);
 }
@@ -37,7 +47,9 @@ class RaceScenery : public test::RaceSceneTest {};
 
 TEST_F(RaceScenery, EveryPieceIsThereAndOnlyDrawn) {
   for (const char* name : {"Trees_Pine", "Trees_Broadleaf", "Trees_Bush", "TyreStacks", "Clouds", "Grandstand",
-                           "GrandstandShadow", "Gantry", "StartLine"}) {
+                           "GrandstandShadow", "Gantry", "StartLine", "RoadPaint", "RoadPatches", "Shoulders", "Village",
+                           "Crowd", "HayBales", "Forest", "Stream", "Bridge", "Rocks", "Lake", "Quay", "Jetty", "Reeds",
+                           "TyreWalls"}) {
     SceneObject* o = world.find(name);
     ASSERT_NE(o, nullptr) << name;
     int drawn = 0, other = 0;
@@ -54,7 +66,7 @@ TEST_F(RaceScenery, EveryPieceIsThereAndOnlyDrawn) {
 
 TEST_F(RaceScenery, PlantsAndTyreStacksStandOnTheGroundBeyondTheBarriers) {
   const float barrier = layout().roadWidth * 0.5f + layout().barrierThickness;
-  for (const char* name : {"Trees_Pine", "Trees_Broadleaf", "Trees_Bush", "TyreStacks"}) {
+  for (const char* name : {"Trees_Pine", "Trees_Broadleaf", "Trees_Bush", "TyreStacks", "Forest", "HayBales", "Village"}) {
     const auto& set = *world.find(name)->getComponent<MeshInstances>();
     // The widest reach of the mesh from its trunk, in the ground plane.
     float reach = 0;
@@ -88,18 +100,37 @@ TEST_F(RaceScenery, TheGroundLiesUnderTheRoadGreenBesideItAndRisesToMountainsAll
   const TerrainData& d = *land.data;
   ASSERT_EQ(d.tints.size(), d.heights.size()) << "the terrain's material is white: its colour is all in the tints";
   const int res = d.resolution;
-  int low = 0;
+  int low = 0, beside = 0;
+  // The ground's mean colour beside each quarter of the lap: the stretches look their own.
+  Vec3 mean[race_stretches::kStretches] = {};
+  int count[race_stretches::kStretches] = {};
   for (int z = 0; z < res; ++z)
     for (int x = 0; x < res; ++x) {
       const Color c = d.tints[static_cast<std::size_t>(z * res + x)];
       const Vec3 p = land.corner + Vec3(d.size.x * x, 0, d.size.z * z) / static_cast<float>(res - 1);
-      if (fromCentreLine(p) < 40) grey += !(c.g > c.r && c.g > c.b);
+      if (fromCentreLine(p) < 40) {
+        ++beside;
+        grey += !(c.g > c.r && c.g > c.b);
+        const auto k = static_cast<int>(race_stretches::at(nearestFraction(p)));
+        mean[k] += Vec3(c.r, c.g, c.b);
+        ++count[k];
+      }
       // The rim of the height field, seen from the course: the mountains hide its edge.
       const bool rim = x == 0 || z == 0 || x == res - 1 || z == res - 1;
       if (rim) low += d.heightAt(x, z) * d.size.y < 40;
     }
-  EXPECT_EQ(grey, 0) << "meadows beside the course";
+  // Meadows mostly, with the lake's sandy shore and the hill's scree beside them.
+  EXPECT_LT(grey, beside / 5) << "of " << beside << " samples beside the course, not green";
   EXPECT_EQ(low, 0) << "rim samples lower than the mountains";
+  for (int a = 0; a < race_stretches::kStretches; ++a) {
+    ASSERT_GT(count[a], 10) << "stretch " << a;
+    mean[a] /= static_cast<float>(count[a]);
+  }
+  for (int a = 0; a < race_stretches::kStretches; ++a)
+    for (int b = a + 1; b < race_stretches::kStretches; ++b) {
+      const Vec3 diff = glm::abs(mean[a] - mean[b]);
+      EXPECT_GT(std::max({diff.x, diff.y, diff.z}), 0.03f) << "stretches " << a << " and " << b << " look alike";
+    }
 }
 
 TEST_F(RaceScenery, TheGarageShowsTheRaceKartWithItsShadowUnderTheSameSun) {

@@ -1,5 +1,6 @@
 #include "platform/ads/house_ads.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -71,6 +72,7 @@ void HouseAds::show(const std::string& placement, OnFinish onFinish) {
   const Advert& ad = adverts_[placement];
   showing_ = placement;
   left_ = ad.seconds;
+  shown_ = 0;
   sinceHeartbeat_ = 0;
   heartbeat_ = nullptr;
   begin(std::move(onFinish));
@@ -82,6 +84,14 @@ void HouseAds::buildOverlay(const Advert& ad) {
   root->addComponent<Canvas>().sortOrder = 1000;  // above every scene canvas
   // Covers the whole screen and catches every press meant for the game.
   ui::image(ui::fill(*root, "AdvertBackdrop"), {.color = {0.05f, 0.05f, 0.08f, 1}});
+  // The poster: a framed card with a glow sweeping across it and a bar that fills over the
+  // advert's seconds, the title on it.
+  SceneObject& poster = ui::rect(*root, {.name = kPosterName, .anchor = {0.5f, 0.55f}, .size = {980, 420}});
+  ui::image(poster, {.sprite = "button", .color = {0.12f, 0.3f, 0.75f, 1}, .raycastTarget = false});
+  ui::imageRect(poster, {.name = "Inner", .size = {940, 380}}, {.sprite = "button", .color = {0.08f, 0.16f, 0.4f, 1}, .raycastTarget = false});
+  ui::imageRect(poster, {.name = kShineName, .size = {300, 380}}, {.sprite = "soft", .color = {0.5f, 0.75f, 1, 0.35f}, .raycastTarget = false});
+  ui::imageRect(poster, {.name = kProgressName, .anchor = {0.5f, 0}, .position = {0, 40}, .size = {800, 16}},
+                {.sprite = "bar", .color = {1, 0.8f, 0.2f, 1}, .fillMethod = FillMethod::Horizontal, .fillAmount = 0, .raycastTarget = false});
   label(*root, "AdvertTitle", ad.title, {0.5f, 0.6f}, {0, 0}, 56);
   label(*root, kCountdownName, std::to_string(ad.seconds), {0.5f, 0.45f}, {0, 0}, 40);
   if (testMode_) label(*root, kTestLabelName, "TEST", {0, 1}, {120, -50}, 36).color = {1, 0.8f, 0.1f, 1};
@@ -141,6 +151,17 @@ void HouseAds::tick(double dt) {
   SceneObject* overlay = overlay_.get();
   if (!overlay) return close(AdResult::Failed);
   left_ -= dt;
+  shown_ += dt;
+  if (SceneObject* poster = overlay->findChild(kPosterName)) {
+    const Advert& ad = adverts_[showing_];
+    // The glow crosses the card every two seconds; the card breathes a little.
+    const double sweep = std::fmod(shown_ / 2.0, 1.0);
+    if (SceneObject* shine = poster->findChild(kShineName))
+      shine->getComponent<UiRect>()->anchoredPosition = Vec2(static_cast<float>(-640 + 1280 * sweep), 0);
+    if (SceneObject* bar = poster->findChild(kProgressName))
+      bar->getComponent<UiImage>()->fillAmount = ad.seconds > 0 ? std::clamp(static_cast<float>(1 - left_ / ad.seconds), 0.0f, 1.0f) : 1.0f;
+    poster->transform().setLocalScale(Vec3(1 + 0.015f * static_cast<float>(std::sin(shown_ * 3)), 1 + 0.015f * static_cast<float>(std::sin(shown_ * 3)), 1));
+  }
   for (std::size_t i = 0; i < overlay->childCount(); ++i) {
     SceneObject& c = overlay->child(i);
     if (c.name() == kCountdownName)

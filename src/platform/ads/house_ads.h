@@ -12,7 +12,8 @@ class SceneObject;
 
 // Our own rewarded-video service: advert descriptions come from the game's web service
 // ("advert=<placement>" answers "title=...&seconds=N"); showing one covers the screen with the
-// advert's title, a countdown over its length, a skip button and, at the end, a close button.
+// advert's title on a poster in motion, a countdown over its length with a bar filling, a skip
+// button and, at the end, a close button.
 class HouseAds : public AdsService, public AdSession {
  public:
   HouseAds(World& world, WebClient& web, std::string serviceUrl);
@@ -34,6 +35,9 @@ class HouseAds : public AdsService, public AdSession {
   static constexpr const char* kCloseName = "AdvertClose";
   static constexpr const char* kCountdownName = "AdvertCountdown";
   static constexpr const char* kTestLabelName = "AdvertTestLabel";
+  static constexpr const char* kPosterName = "AdvertPoster";
+  static constexpr const char* kShineName = "AdvertShine";
+  static constexpr const char* kProgressName = "AdvertProgress";
 
  protected:
   void tick(double unscaledSeconds) override;
@@ -57,6 +61,7 @@ class HouseAds : public AdsService, public AdSession {
   std::map<std::string, Advert> adverts_;
   Ref<SceneObject> overlay_;
   double left_ = 0;
+  double shown_ = 0;  // seconds the advert has shown, for the poster's motion
   double sinceHeartbeat_ = 0;
   WebRequest heartbeat_;
   std::string showing_;

@@ -48,6 +48,44 @@ void ParticleSim::burst(const std::string& effect, Vec3 at, Color tint) {
       particles_.push_back(p);
     }
   } else if (effect == "explosion") {
+    // The flash: a few large white-hot puffs that are gone in a blink.
+    for (int i = 0; i < 4; ++i) {
+      Particle p;
+      p.position = at + dir(0.0f) * 0.3f;
+      p.color = Color{1, 0.92f, 0.7f, 1};
+      p.size = 2.2f + random();
+      p.grow = 4.0f;
+      p.life = 0.12f + 0.05f * random();
+      p.look = ParticleLook::Soft;
+      particles_.push_back(p);
+    }
+    // Smoke that lingers and rises after the fire, and dark debris thrown out and falling.
+    for (int i = 0; i < 14; ++i) {
+      Particle p;
+      p.position = at + dir(0.0f) * 0.5f;
+      p.velocity = dir(0.3f) * (0.8f + random() * 1.5f);
+      const float grey = 0.22f + 0.15f * random();
+      p.color = Color{grey, grey, grey * 1.05f, 1};
+      p.size = 0.8f + random() * 0.6f;
+      p.grow = 1.6f;
+      p.life = 1.6f + random() * 1.0f;
+      p.drag = 1.5f;
+      p.gravity = -0.8f;
+      p.look = ParticleLook::Soft;
+      particles_.push_back(p);
+    }
+    for (int i = 0; i < 18; ++i) {
+      Particle p;
+      p.position = at;
+      p.velocity = dir(0.2f) * (5.0f + random() * 6.0f);
+      p.color = Color{0.12f, 0.1f, 0.08f, 1};
+      p.size = 0.1f + random() * 0.12f;
+      p.spinRate = (random() - 0.5f) * 16;
+      p.life = 0.9f + random() * 0.6f;
+      p.drag = 0.4f;
+      p.gravity = 12.0f;
+      particles_.push_back(p);
+    }
     for (int i = 0; i < 60; ++i) {
       Particle p;
       p.position = at;
@@ -59,6 +97,36 @@ void ParticleSim::burst(const std::string& effect, Vec3 at, Color tint) {
       p.life = 0.6f + random() * 0.8f;
       p.drag = 2.5f;
       p.gravity = -1.0f;  // hot smoke rises
+      p.look = ParticleLook::Soft;
+      particles_.push_back(p);
+    }
+  } else if (effect == "sparks") {
+    // A hard knock of metal on a wall: bright specks spraying out and falling, over in a moment.
+    for (int i = 0; i < 36; ++i) {
+      Particle p;
+      p.position = at;
+      p.velocity = dir(0.1f) * (3.0f + random() * 6.0f);
+      p.color = Color{1, 0.75f + 0.25f * random(), 0.35f + 0.4f * random(), 1};
+      p.size = 0.05f + random() * 0.06f;
+      p.life = 0.25f + random() * 0.35f;
+      p.drag = 1.0f;
+      p.gravity = 9.0f;
+      p.look = ParticleLook::Soft;
+      particles_.push_back(p);
+    }
+  } else if (effect == "trail") {
+    // One puff of a flying shell's smoke, left where it was.
+    for (int i = 0; i < 2; ++i) {
+      Particle p;
+      p.position = at + dir(-1.0f) * 0.05f;
+      p.velocity = dir(0.0f) * 0.2f;
+      const float grey = 0.45f + 0.2f * random();
+      p.color = Color{grey, grey, grey, 1};
+      p.size = 0.12f + random() * 0.06f;
+      p.grow = 0.9f;
+      p.life = 0.5f + random() * 0.3f;
+      p.drag = 2.0f;
+      p.gravity = -0.4f;
       p.look = ParticleLook::Soft;
       particles_.push_back(p);
     }

@@ -148,7 +148,7 @@ class ParticleSystem : public RenderComponent {
  public:
   void addTo(RenderList& list) override;
   ParticleSystem() { takesPointer_ = false; }
-  std::string effect = "confetti";  // "confetti", "sparkle", "explosion"
+  std::string effect = "confetti";  // "confetti", "sparkle", "explosion", "sparks", "trail"
   Color color{1, 1, 1, 1};
   void play() { ++plays_; playing_ = true; }
   void stop() { playing_ = false; }

@@ -5,6 +5,7 @@
 #include "platform/ads/scripted_ads.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/ui_elements.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/web/curl_web_client.h"
 #include "platform/web/scripted_web_client.h"
 #include "platform/web/web_poller.h"
@@ -135,7 +136,15 @@ TEST_F(HouseAdsTest, WatchedToTheEndFinishesAndTheSceneWasSuspendedMeanwhile) {
   EXPECT_EQ(witness->blurs, 1);
   ASSERT_NE(world.find(HouseAds::kTestLabelName), nullptr);
   EXPECT_EQ(world.find(HouseAds::kTestLabelName)->getComponent<UiText>()->text, "TEST");
-  frames(20);  // two seconds: still counting down
+  // The poster moves while it shows: its glow sweeps across, its bar fills with the seconds.
+  auto shine = [&] { return world.find(HouseAds::kShineName)->getComponent<UiRect>()->anchoredPosition.x; };
+  auto filled = [&] { return world.find(HouseAds::kProgressName)->getComponent<UiImage>()->fillAmount; };
+  frames(1);
+  const float shineAt = shine(), filledAt = filled();
+  frames(19);  // two seconds: still counting down
+  EXPECT_NE(shine(), shineAt);
+  EXPECT_GT(filled(), filledAt + 0.5f);
+  EXPECT_LT(filled(), 1.0f);
   EXPECT_EQ(witness->updates, before.updates);
   EXPECT_EQ(witness->steps, before.steps);
   EXPECT_EQ(witness->ticks, before.ticks);
