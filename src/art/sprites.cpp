@@ -92,6 +92,8 @@ const std::map<std::string, Shape>& gameShapes() {
          return Sample{std::min(body, spout), window < 0 ? 0.6f : 1.0f};
        }},
       {"star", [](Vec2 p) { return Sample{starShape(p, 0.98f, 0.42f)}; }},
+      // The star's rim alone, drawn over a dim star so that it reads on a dark panel.
+      {"star_rim", [](Vec2 p) { return Sample{std::max(starShape(p, 0.98f, 0.42f), -starShape(p, 0.80f, 0.34f))}; }},
       {"lock",
        [](Vec2 p) {
          float body = box(p - Vec2(0, -0.35f), Vec2(0.65f, 0.55f), 0.12f);

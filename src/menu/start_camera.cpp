@@ -142,10 +142,12 @@ Routine StartCamera::Money(std::int32_t money, std::int32_t moneyPlay) {
       const auto credited = static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
       store().setInt(saved::Money, credited);
       store().setInt(saved::MoneyPlay, 0);
-      if (moneyText) moneyText->text = std::to_string(credited);
+      for (UiText* t : {moneyText.get(), shopMoneyText.get()})
+        if (t) t->text = std::to_string(credited);
       co_return;
     }
-    if (moneyText) moneyText->text = std::to_string(static_cast<std::int64_t>(money_) + count_);
+    for (UiText* t : {moneyText.get(), shopMoneyText.get()})
+      if (t) t->text = std::to_string(static_cast<std::int64_t>(money_) + count_);
     co_await WaitSeconds{0.01};
   }
 }

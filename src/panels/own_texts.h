@@ -27,6 +27,17 @@ enum Id {
   Replay,
   OfferTitle,      // the revive offer
   OfferHint,
+  MoreGames,         // the menu's and the settings' way to the maker's other games
+  Colour,            // the shop's way to the plate scene
+  VideoCoins,        // the shop's coin video
+  StockPrice,        // a kit's or a force field's price (20 coins)
+  ShopHelp,          // the shop's reference panel
+  RefillToFive,      // the energy panel
+  WatchVideo,
+  NotSaved,          // the store notice
+  PageNotOpened,     // the maker's page or the store page is not set or cannot be opened
+  NothingToCollect,  // "Collect" with no reward waiting
+  HealthFull,        // the kit button at full health
   kCount
 };
 

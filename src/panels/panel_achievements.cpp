@@ -31,6 +31,16 @@ T* part(SceneObject* row, RowPart n) {
   return row && n < row->childCount() ? row->child(n).getComponent<T>() : nullptr;
 }
 
+// What a row shows of its progress: the count up to the target, never past it; the best-time row
+// its best time (a dash before the first finish) against the time to beat.
+std::string progressText(std::int32_t row, std::int32_t count, std::int32_t target, const Store& s) {
+  if (row == 1) {
+    const std::string best = s.hasKey(saved::MinTime) ? std::to_string(s.getInt(saved::MinTime)) : std::string("-");
+    return best + "/" + std::to_string(kBestTimeGoal);
+  }
+  return std::to_string(std::clamp(count, 0, target)) + "/" + std::to_string(target);
+}
+
 }  // namespace
 
 PanelAchievements::PanelAchievements() : numbers(kTargets), money(kRewards) {}
@@ -69,8 +79,7 @@ void PanelAchievements::start() {
       }
       Complete();
     }
-    if (auto* t = part<UiText>(r, Progress))
-      t->text = std::to_string(count) + "/" + (target == kNoTarget ? std::string("∞") : std::to_string(target));
+    if (auto* t = part<UiText>(r, Progress)) t->text = progressText(i, count, target, s);
     if (auto* bar = part<UiSlider>(r, Bar)) {
       if (i == 1) bar->maxValue = static_cast<float>(target);
       bar->setValue(static_cast<float>(count));

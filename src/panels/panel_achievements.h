@@ -20,7 +20,7 @@ namespace kart {
 class PanelAchievements : public Component {
  public:
   static constexpr int kRows = 11;
-  // A target of this value has none yet and is written "∞".
+  // The best-time row's target before the first finish: no time to compare yet.
   static constexpr std::int32_t kNoTarget = 300000;
 
   PanelAchievements();

@@ -111,16 +111,22 @@ void attachReport(SceneObject& report, UiText& title, UiInputField& field, MenuP
 
 SceneObject& buildRatingPrompt(SceneObject& canvas, SceneObject& report, MenuParts& parts) {
   SceneObject& p = ui::rect(canvas, {.name = "PanelRating", .size = {640, 360}, .active = false});
-  ui::image(p, {.sprite = "panel", .color = {0.13f, 0.16f, 0.24f, 0.97f}});
+  ui::image(p, {.sprite = "panel", .color = {0.13f, 0.16f, 0.24f, 1}});
+  p.addComponent<UiModal>();
   auto& rating = p.addComponent<PanelRating>();
   Ref<PanelRating> r(&rating);
   Ref<StartCamera> m(parts.menu);
   // The stars come first: the prompt counts them by child number.
-  for (int n = 0; n < 5; ++n)
-    ui::buttonRect(p, {.name = "Star" + std::to_string(n), .position = {-200 + 100 * static_cast<float>(n), 10}, .size = {84, 84}},
-                   {.sprite = "star", .color = {0, 0, 0, 0.5f}}, {.onClick = [r, n] {
-                     if (r) r->SetStars(n);
-                   }});
+  // An unpicked star is half-opaque black, dark on the dark panel: a light rim keeps its shape.
+  for (int n = 0; n < 5; ++n) {
+    SceneObject& star =
+        ui::buttonRect(p, {.name = "Star" + std::to_string(n), .position = {-200 + 100 * static_cast<float>(n), 10}, .size = {84, 84}},
+                       {.sprite = "star", .color = {0, 0, 0, 0.5f}}, {.onClick = [r, n] {
+                         if (r) r->SetStars(n);
+                       }})
+            .object();
+    ui::imageRect(star, {.name = "Rim", .size = {84, 84}}, {.sprite = "star_rim", .color = {0.85f, 0.88f, 0.95f, 0.9f}, .raycastTarget = false});
+  }
   rating.text[0] = &ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -42}, .size = {500, 56}}, {.text = "Rating", .size = 40});
   rating.text[1] = &ui::textRect(p, {.name = "Question", .anchor = {0.5f, 1}, .position = {0, -95}, .size = {560, 44}},
                                  {.text = "What rating would you give?", .size = 28, .color = kLabel});

@@ -133,11 +133,13 @@ void buildPanels(MenuParts& parts) {
       menuButton(parts, games, {.name = "No", .anchor = {0.5f, 0}, .position = {120, 60}, .size = {190, 64}}, "No",
                  hideGames, kRed)
           .caption;
-  menuButton(parts, settings, {.name = "MoreGames", .position = {165, -70}, .size = {300, 64}}, "More games",
-             [s = Ref<SceneObject>(&settings), show = showPanel(parts, games, true, true)] {
-               if (s) s->setActive(false);
-               show();
-             }, {0.55f, 0.35f, 0.8f, 1});
+  ownLabel(menuButton(parts, settings, {.name = "MoreGames", .position = {165, -70}, .size = {300, 64}}, "More games",
+                      [s = Ref<SceneObject>(&settings), show = showPanel(parts, games, true, true)] {
+                        if (s) s->setActive(false);
+                        show();
+                      }, {0.55f, 0.35f, 0.8f, 1})
+               .caption,
+           own_texts::MoreGames);
 
   // The problem report, then the rating prompt that can lead to it.
   UiText* reportTitle = nullptr;

@@ -149,8 +149,9 @@ TEST(PlateJourney, AColourPickedByDraggingReachesTheStoreAndThePlatesOfTheMenuAn
   TempDir dir;
   const std::string store = dir.file("store.db");
   // The ring from its top to its right-hand side (hue 90 degrees), then the triangle from its
-  // centre to the hue corner; save returns to the menu.
-  KartRun r = runKart("--headless --scene plate --seconds 5 --drag 640,540-820,360@1 --drag 640,360-640,450@2 --press Save@3 --store " +
+  // centre to the hue corner; save returns to the menu. The picker's centre is at (425, 360), in
+  // the room left of the values panel.
+  KartRun r = runKart("--headless --scene plate --seconds 5 --drag 425,540-605,360@1 --drag 425,360-425,450@2 --press Save@3 --store " +
                       store);
   ASSERT_EQ(r.exitCode, 0) << r.out;
   ASSERT_EQ(field(r.out, "scene"), "main");
@@ -163,7 +164,7 @@ TEST(PlateJourney, AColourPickedByDraggingReachesTheStoreAndThePlatesOfTheMenuAn
   EXPECT_EQ(field(r.out, "plate"), expected);
 
   // Back without saving keeps the colour.
-  r = runKart("--headless --scene plate --seconds 4 --drag 640,540-640,545@1 --press Back@2 --store " + store);
+  r = runKart("--headless --scene plate --seconds 4 --drag 425,540-425,545@1 --press Back@2 --store " + store);
   ASSERT_EQ(r.exitCode, 0) << r.out;
   EXPECT_EQ(field(r.out, "plate"), expected);
 

@@ -1,0 +1,51 @@
+#include "panels/plate_layout.h"
+
+#include <cmath>
+
+#include "platform/core/world.h"
+#include "platform/ui/ui_rect.h"
+
+namespace kart {
+
+namespace {
+
+constexpr float kValuesWidth = 400;     // the values panel, canvas units
+constexpr float kValuesMargin = 30;     // from the canvas's right edge
+constexpr float kPortraitPullBack = 1.65f;  // the camera's distance in portrait over landscape
+
+void place(UiRect* r, Vec2 anchor, Vec2 position) {
+  if (!r) return;
+  r->anchorMin = r->anchorMax = anchor;
+  r->anchoredPosition = position;
+}
+
+}  // namespace
+
+void PlateLayout::update() {
+  const Device& d = world().device();
+  const Vec2 screen(static_cast<float>(d.screenWidth), static_cast<float>(d.screenHeight));
+  if (screen == laidOutFor_ || screen.x <= 0 || screen.y <= 0) return;
+  laidOutFor_ = screen;
+  const bool portrait = screen.x < screen.y;
+  Vec3 at = cameraPosition;
+  if (portrait) {
+    place(values.get(), {0.5f, 1}, {0, -330});
+    place(swatches.get(), {0.5f, 0}, {0, 250});
+    place(save.get(), {0.5f, 0}, {0, 110});
+    at.z = cameraPosition.z * kPortraitPullBack;
+  } else {
+    place(values.get(), {1, 0.5f}, {-kValuesMargin - kValuesWidth / 2, 40});
+    place(swatches.get(), {0.5f, 0}, {-120, 70});
+    place(save.get(), {1, 0}, {-150, 70});
+    // The picker moves to the middle of the room left of the values panel: half the panel's
+    // width and margin, in world units at the picker's distance.
+    const Canvas* c = canvas ? canvas->getComponent<Canvas>() : nullptr;
+    const float pixelsPerUnit = c ? canvasScale(*c, screen) : screen.y / 720;
+    const float shiftPixels = (kValuesWidth + kValuesMargin) * 0.5f * pixelsPerUnit;
+    const float worldPerPixel = 2 * std::abs(cameraPosition.z) * std::tan(cameraFieldOfView * 0.5f * 0.0174533f) / screen.y;
+    at.x = cameraPosition.x + shiftPixels * worldPerPixel;
+  }
+  if (SceneObject* cam = camera.get()) cam->transform().setPosition(at);
+}
+
+}  // namespace kart
