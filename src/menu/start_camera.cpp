@@ -7,6 +7,7 @@
 
 #include "menu/energy.h"
 #include "menu/popup.h"
+#include "panels/own_texts.h"
 #include "panels/panel_language.h"
 #include "platform/core/build_settings.h"
 #include "platform/core/device.h"
@@ -223,11 +224,11 @@ void StartCamera::Click() {
 
 void StartCamera::Quorvane() {
   const auto* settings = world().service<BuildSettings>();
-  if (!settings || settings->makerPage.empty()) {
-    logLine("StartCamera", "no maker page is configured");
-    return;
-  }
-  world().device().openUrl(settings->makerPage);
+  const bool set = settings && !settings->makerPage.empty();
+  if (!set) logLine("StartCamera", "no maker page is configured");
+  // The question has closed: without a page to show the player would be left with nothing.
+  if ((!set || !world().device().openUrl(settings->makerPage)) && message)
+    menu::showPopup(*message, own_texts::text(own_texts::PageNotOpened, store()), true);
 }
 
 void StartCamera::Play() {

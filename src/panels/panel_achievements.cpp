@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "panels/own_texts.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
@@ -115,6 +116,8 @@ void PanelAchievements::Click() {
   if (AllMoney > 0) {
     s.setInt(saved::MoneyPlay, s.getInt(saved::MoneyPlay) + AllMoney);
     if (startMoneyCountUp) startMoneyCountUp();
+  } else if (notice) {
+    notice(own_texts::text(own_texts::NothingToCollect, s));  // a press that pays nothing still answers
   }
 }
 

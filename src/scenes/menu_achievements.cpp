@@ -1,5 +1,6 @@
 #include <string>
 
+#include "menu/popup.h"
 #include "menu/start_camera.h"
 #include "panels/panel_achievements.h"
 #include "platform/core/world.h"
@@ -95,8 +96,9 @@ void buildAchievementsPanel(SceneBuild& build, MenuParts& parts) {
   panel.startMoneyCountUp = [m] {
     if (m) m->StartMoneyCountUp();
   };
+  panel.notice = popupNotice(parts);
   const ui::ButtonParts collect =
-      ui::buttonRect(p, {.name = "Collect", .anchor = {0.5f, 0}, .position = {0, 17}, .size = {110, 22}},
+      ui::buttonRect(p, {.name = "Collect", .anchor = {0.5f, 0}, .position = {0, 17}, .size = {150, 22}},
                      {.sprite = "button", .color = {0.18f, 0.7f, 0.3f, 1}},
                      {.caption = "Collect rewards", .captionSize = 9, .onClick = [a, m] {
                         if (m) m->Click();

@@ -2,6 +2,7 @@
 
 #include "menu/panel_shop.h"
 #include "menu/start_camera.h"
+#include "panels/panel_rating.h"
 #include "panels/panel_remove_and_exit.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/device.h"
@@ -161,9 +162,9 @@ void buildPanels(MenuParts& parts) {
   onClick(scenes::built(parts.gamesButton), showPanel(parts, games, true, true));
 
   // The popup: its first child carries the text; the two sounds are its own.
-  SceneObject& popup = ui::rect(canvas, {.name = "Message", .anchor = {0.5f, 0.86f}, .pivot = {0.5f, 1}, .position = {0, -15}, .size = {760, 74},
+  SceneObject& popup = ui::rect(scenes::built(parts.popupCanvas), {.name = "Message", .anchor = {0.5f, 0.86f}, .pivot = {0.5f, 1}, .position = {0, -15}, .size = {760, 74},
                                          .active = false});
-  ui::image(popup, {.sprite = "panel", .color = {0.08f, 0.1f, 0.16f, 0.95f}, .raycastTarget = false});
+  ui::image(popup, {.sprite = "panel", .color = {0.08f, 0.1f, 0.16f, 1}, .raycastTarget = false});
   ui::textRect(popup, {.name = "Text", .size = {720, 64}}, {.text = "", .size = 28});
   auto& error = popup.createChild("ErrorSound").addComponent<AudioSource>();
   error.clip = "error";
@@ -173,6 +174,7 @@ void buildPanels(MenuParts& parts) {
   menu.message = &popup;
   scenes::built(parts.shop).message = &popup;
   attachPopupMotion(popup, error, buy);
+  rating.getComponent<PanelRating>()->notice = popupNotice(parts);
 
   menu.loadScene = &scenes::buildLoadingScreen(canvas);
   attachLanguagePanel(languagePanel, menu);

@@ -21,6 +21,7 @@ struct MenuParts {
   Ref<StartCamera> menu;  // on "Main Camera"
   Ref<SceneObject> kart;  // the garage kart with its sphere collider
   Ref<SceneObject> canvas;
+  Ref<SceneObject> popupCanvas;  // over every panel, the achievements' canvas included
   Ref<Energy> energy;   // on "Charge"
   Ref<PanelShop> shop;  // on "PanelShop"
   Ref<PanelEnergy> panelEnergy;
@@ -61,6 +62,8 @@ ui::ButtonParts menuButton(MenuParts& parts, SceneObject& parent, const ui::Rect
                            float captionSize = 30);
 // A centred, opaque panel with a title that takes every press while it shows; inactive until opened.
 SceneObject& panel(SceneObject& parent, const std::string& name, const std::string& title, Vec2 size, UiText** titleText = nullptr);
+// Shows a text in the menu's message popup with the error sound (the popup must be built).
+std::function<void(const std::string&)> popupNotice(MenuParts& parts);
 // Gives a label one of our own texts, in the store's language when it is created.
 void ownLabel(UiText* text, own_texts::Id id);
 // Turns the garage drag on or off (a panel covers the garage).

@@ -1,4 +1,5 @@
 #include "menu/energy.h"
+#include "menu/popup.h"
 #include "menu/start_camera.h"
 #include "panels/own_text_label.h"
 #include "platform/core/world.h"
@@ -28,6 +29,12 @@ SceneObject& panel(SceneObject& parent, const std::string& name, const std::stri
                            {.text = title, .size = 40});
   if (titleText) *titleText = &t;
   return p;
+}
+
+std::function<void(const std::string&)> popupNotice(MenuParts& parts) {
+  return [popup = parts.message](const std::string& text) {
+    if (SceneObject* p = popup.get()) menu::showPopup(*p, text, true);
+  };
 }
 
 void ownLabel(UiText* text, own_texts::Id id) {
@@ -149,6 +156,12 @@ void buildScreen(SceneBuild& build, MenuParts& parts) {
                  "Report", nullptr, {0.4f, 0.42f, 0.5f, 1}, 26);
   parts.reportButton = &report.button;
   menu.texts[8] = report.caption;
+
+  SceneObject& popupCanvas = build.root("PopupCanvas");
+  auto& popupLayer = popupCanvas.addComponent<Canvas>();
+  popupLayer.minWidth = kMenuMinWidth;
+  popupLayer.sortOrder = 2;
+  parts.popupCanvas = &popupCanvas;
 
   SceneObject& bg = ui::fill(canvas, names::kBackdrop);
   ui::image(bg, {.sprite = "white", .color = {0, 0, 0, 0.6f}});

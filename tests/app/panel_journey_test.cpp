@@ -145,6 +145,30 @@ TEST(AchievementsJourney, CollectPaysExactlyTheListedRewardsOnce) {
   EXPECT_EQ(storeValue(store, "Money"), std::to_string(100 + 37 + 2050)) << "a second collect pays nothing";
 }
 
+TEST(AnswerJourney, PressesThatWouldOtherwiseLeaveNothingOnScreenSaySoInThePopup) {
+  TempDir dir;
+  // No settings file: neither the maker's page nor the store page is set.
+  const std::string env = "LC_ALL= LC_MESSAGES= LANG=C KART_SETTINGS=" + dir.file("none.ini");
+  struct Case {
+    const char* what;
+    std::string presses;
+    std::string language;  // --language of the first run
+    std::string popup;
+  } cases[] = {
+      {"More games, Yes", "--press Games@1 --press Yes@1.5", "0", "The page could not be opened"},
+      {"five stars, Submit", "--press Star4@1 --press Submit@1.5", "0", "The page could not be opened"},
+      {"Collect with nothing reached", "--press Achievements@1 --press Collect@2", "5", "Noch keine Belohnungen zum Abholen"},
+  };
+  for (const Case& c : cases) {
+    const std::string store = dir.file(std::string("store_") + c.language + c.presses.substr(8, 4) + ".db");
+    if (c.presses.find("Star4") != std::string::npos) storeSet(store, "Races", "int", "1");  // the rating prompt shows
+    KartRun r = runKart("--headless --seconds 3 " + c.presses + " --language " + c.language + " --store " + store, env);
+    ASSERT_EQ(r.exitCode, 0) << c.what << r.out;
+    EXPECT_EQ(field(r.out, "popup"), c.popup) << c.what;
+    EXPECT_EQ(field(r.out, "money"), "0") << c.what;
+  }
+}
+
 TEST(PlateJourney, AColourPickedByDraggingReachesTheStoreAndThePlatesOfTheMenuAndTheRace) {
   TempDir dir;
   const std::string store = dir.file("store.db");

@@ -32,7 +32,8 @@ TEST(PanelScreenshot, AchievementsShowAStarAndACheckMark) {
                    st.setInt(saved::rewardKey(0), 1);
                    st.setInt(saved::Races, 5);  // row 2 reached, not collected
                  },
-                 [](World& w) { w.find("PanelAchievements")->getComponent<PanelAchievements>()->Open(); }, 70);
+                 // Past the popup of the failed time query, which shows over every panel.
+                 [](World& w) { w.find("PanelAchievements")->getComponent<PanelAchievements>()->Open(); }, 130);
   SHOOT_OR_SKIP(s);
   // A row is 822 pixels wide: its star 21 pixels in from the left, its check mark 42 in from the right.
   auto star = [&](int row) { return s.centre("Row" + std::to_string(row)) + Vec2(-411 + 21, 0); };
