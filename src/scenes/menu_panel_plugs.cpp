@@ -127,7 +127,7 @@ SceneObject& buildRatingPrompt(SceneObject& canvas, SceneObject& report, MenuPar
             .object();
     ui::imageRect(star, {.name = "Rim", .size = {84, 84}}, {.sprite = "star_rim", .color = {0.85f, 0.88f, 0.95f, 0.9f}, .raycastTarget = false});
   }
-  rating.text[0] = &ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -42}, .size = {500, 56}}, {.text = "Rating", .size = 40});
+  rating.text[0] = &ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -42}, .size = {440, 56}}, {.text = "Rating", .size = 40});
   rating.text[1] = &ui::textRect(p, {.name = "Question", .anchor = {0.5f, 1}, .position = {0, -95}, .size = {560, 44}},
                                  {.text = "What rating would you give?", .size = 28, .color = kLabel});
   rating.bg = parts.bg;

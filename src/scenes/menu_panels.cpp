@@ -59,7 +59,7 @@ struct Question {
 Question question(SceneObject& canvas, const std::string& name, const std::string& text) {
   SceneObject& p = panel(canvas, name, "", {640, 300});
   return {p,
-          ui::textRect(p, {.name = "Question", .position = {0, 40}, .size = {560, 120}}, {.text = text, .size = 30})};
+          ui::textRect(p, {.name = "Question", .position = {0, 20}, .size = {560, 110}}, {.text = text, .size = 30})};
 }
 
 }  // namespace

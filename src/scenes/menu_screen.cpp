@@ -25,7 +25,8 @@ SceneObject& panel(SceneObject& parent, const std::string& name, const std::stri
   SceneObject& p = ui::rect(parent, {.name = name, .size = size, .active = false});
   ui::image(p, {.sprite = "panel", .color = {0.13f, 0.16f, 0.24f, 1}});
   p.addComponent<UiModal>();
-  UiText& t = ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -42}, .size = {size.x - 140, 56}},
+  // Clear of the close button in the top right corner.
+  UiText& t = ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -42}, .size = {size.x - 180, 56}},
                            {.text = title, .size = 40});
   if (titleText) *titleText = &t;
   return p;

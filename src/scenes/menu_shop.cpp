@@ -50,6 +50,7 @@ void buildShop(MenuParts& parts) {
   StartCamera& menu = scenes::built(parts.menu);
   UiText* title = nullptr;
   SceneObject& p = panel(canvas, names::kPanelShop, "Shop", {1180, 650}, &title);
+  title->object().getComponent<UiRect>()->sizeDelta.x = 320;  // between the balances and the close button
   PanelShop& shop = p.addComponent<PanelShop>();
   shop.text = title;
   parts.shop = &shop;
@@ -60,11 +61,11 @@ void buildShop(MenuParts& parts) {
              {0.75f, 0.25f, 0.22f, 1});
 
   ui::imageRect(p, {.name = "Coins", .anchor = {0, 1}, .position = {50, -42}, .size = {40, 40}}, {.sprite = "coin", .raycastTarget = false});
-  shop.money = &ui::textRect(p, {.name = "MoneyText", .anchor = {0, 1}, .pivot = {0, 0.5f}, .position = {78, -42}, .size = {160, 40}},
+  shop.money = &ui::textRect(p, {.name = "MoneyText", .anchor = {0, 1}, .pivot = {0, 0.5f}, .position = {78, -42}, .size = {140, 40}},
                              {.text = "0", .size = 30, .align = TextAlign::Left});
   menu.shopMoneyText = shop.money;
   ui::imageRect(p, {.name = "Diamonds", .anchor = {0, 1}, .position = {250, -42}, .size = {36, 36}}, {.sprite = "star", .color = kDiamond, .raycastTarget = false});
-  shop.diamond = &ui::textRect(p, {.name = "DiamondText", .anchor = {0, 1}, .pivot = {0, 0.5f}, .position = {278, -42}, .size = {160, 40}},
+  shop.diamond = &ui::textRect(p, {.name = "DiamondText", .anchor = {0, 1}, .pivot = {0, 0.5f}, .position = {278, -42}, .size = {140, 40}},
                                {.text = "0", .size = 30, .align = TextAlign::Left});
 
   // Karts and wheels, each row of three to the left; the skies to the right.
@@ -127,7 +128,7 @@ void buildShop(MenuParts& parts) {
   menu.plateField = &input;
   menu.texts[6] =
       menuButton(
-          parts, p, {.name = "BuyPlate", .anchor = {0, 0}, .position = {400, 90}, .size = {180, 56}}, "BUY  50",
+          parts, p, {.name = "BuyPlate", .anchor = {0, 0}, .position = {405, 90}, .size = {180, 56}}, "BUY  50",
           [s] {
             if (s) s->SetBackNumber();
           },
