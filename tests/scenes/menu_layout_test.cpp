@@ -205,6 +205,14 @@ class EveryText : public MenuLayout {
     UiLayout layout;
     layout.build(world, screen);
     for (const UiNode& n : layout.nodes()) {
+      if (const UiInputField* f = n.object->getComponent<UiInputField>(); f && !f->placeholder.empty()) {
+        // The placeholder as the renderer draws it: as tall as the field allows, at most the
+        // one-line field's size (32 units), inside a margin.
+        const Vec2 size = n.max - n.min;
+        const float scale = layout.canvases()[static_cast<std::size_t>(n.canvas)].scale;
+        const float px = std::min(size.y * 0.55f, 32 * scale), pad = std::min(size.y * 0.2f, px * 0.5f);
+        expectFits(f->placeholder, px, size - Vec2(2 * pad, pad), what + " " + n.object->name() + " placeholder at " + at(screen));
+      }
       const UiText* t = n.object->getComponent<UiText>();
       if (!t || !t->enabled() || t->text.empty()) continue;
       const float scale = layout.canvases()[static_cast<std::size_t>(n.canvas)].scale;
