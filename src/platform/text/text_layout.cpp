@@ -104,7 +104,7 @@ TextBlock layoutText(GlyphAtlas& atlas, std::string_view utf8, float pixelSize, 
         break;
       }
       const bool nextMayStart = i + 1 >= cps.size() || !neverStartsLine(cps[i + 1]);
-      if (cps[i] == ' ') {
+      if (cps[i] == ' ' && nextMayStart) {  // French sets a space before "?" and "!"
         lastBreak = i;
         widthAtBreak = width;
       } else if (breaksAnywhere(cps[i]) && nextMayStart) {

@@ -87,6 +87,16 @@ TEST_F(Fonts, NoLineStartsWithClosingPunctuationOrASmallKana) {
         EXPECT_NE(first->uvMin, forbidden[k]) << neverFirst[k] << " starts line " << line << " at " << chars << " characters";
     }
   }
+  // French puts a space before "?": the line breaks before the word, not before the mark.
+  const float narrow = layoutText(atlas, "ALLER CONTINUER", 32, 0, TextAlign::Left).size.x + 4;
+  const TextBlock french = layoutText(atlas, "ALLER CONTINUER ?", 32, narrow, TextAlign::Left);
+  EXPECT_EQ(french.lines, 2);
+  const TextBlock mark = layoutText(atlas, "?", 32, 0, TextAlign::Left);
+  for (const GlyphQuad& q : french.quads) {
+    if (q.uvMin == mark.quads[0].uvMin) {
+      EXPECT_GT(q.min.x, 20.0f) << "\"?\" alone at a line's start";
+    }
+  }
 }
 
 TEST_F(Fonts, ATextShrinksUntilItShowsWholeInItsBox) {
