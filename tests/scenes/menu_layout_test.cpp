@@ -261,6 +261,18 @@ TEST_F(EveryText, EveryTextOfEveryLanguageShowsWholeInItsBox) {
 
     open(kPlateScene, language);
     for (Vec2 screen : {Vec2(1280, 720), Vec2(720, 1280)}) expectEveryTextFits(screen, lang + " plate");
+
+    // The race's panels, each with the longest of the texts it can show.
+    open(kRaceScene, language);
+    for (const char* name : {"PanelResults", "PanelPause", "FirstRaceTips", "LowGasoline"}) must(name).setActive(true);
+    SceneObject& results = must("PanelResults");
+    for (const char* part : {"Outcome", "BestTime", "Diamond"})
+      if (SceneObject* p = results.findChild(part)) p->setActive(true);
+    for (own_texts::Id reason : {own_texts::Finished, own_texts::OutOfFuel, own_texts::Destroyed, own_texts::TimeIsUp}) {
+      if (SceneObject* outcome = results.findChild("Outcome"))
+        if (auto* t = outcome->getComponent<UiText>()) t->text = own_texts::text(reason, language);
+      for (Vec2 screen : {Vec2(1280, 720), Vec2(720, 1280)}) expectEveryTextFits(screen, lang + " race");
+    }
   }
   EXPECT_GT(checked, 500) << "the scenes' texts were all found";
 }
