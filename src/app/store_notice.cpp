@@ -1,5 +1,6 @@
 #include "app/store_notice.h"
 
+#include "panels/own_texts.h"
 #include "platform/store/store.h"
 #include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_rect.h"
@@ -28,7 +29,7 @@ void StoreNotice::processEvents(World& world) {
     rect.anchoredPosition = {0, -40};
     rect.sizeDelta = {1000, 48};
     auto& text = line.addComponent<UiText>();
-    text.text = kText;
+    text.text = own_texts::text(own_texts::NotSaved, store_);
     text.fontSize = 30;
     text.color = {1, 0.75f, 0.2f, 1};
     SceneObject& added = world.add(std::move(root));

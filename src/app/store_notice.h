@@ -14,7 +14,7 @@ class Store;
 class StoreNotice : public FrameHooks {
  public:
   static constexpr const char* kObjectName = "StoreNotice";
-  static constexpr const char* kText = "Progress is not being saved";
+  static constexpr const char* kText = "Progress is not being saved";  // in English; in the store's language on screen
   static constexpr std::int64_t kShownMicros = 8'000'000;
 
   StoreNotice(World& world, const Store& store);

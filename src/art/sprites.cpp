@@ -130,6 +130,8 @@ const std::map<std::string, Shape>& gameShapes() {
          const float beam = segment(p, {-0.31f, 0.6f}, {0.61f, 0.76f}, 0.12f);
          return Sample{std::min({heads, stems, beam})};
        }},
+      // The star's rim alone, drawn over a dim star so that it reads on a dark panel.
+      {"star_rim", [](Vec2 p) { return Sample{std::max(starShape(p, 0.98f, 0.42f), -starShape(p, 0.80f, 0.34f))}; }},
       {"lock",
        [](Vec2 p) {
          float body = box(p - Vec2(0, -0.35f), Vec2(0.65f, 0.55f), 0.12f);

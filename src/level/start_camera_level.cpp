@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "panels/own_texts.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
@@ -104,7 +105,20 @@ void StartCameraLevel::Kit() {
   if (kit) kit->text = std::to_string(left - 1);
   if (left - 1 <= 0 && kitBut) kitBut->interactable = false;
   if (SceneObject* h = world().find(names::kHealth))
-    if (auto* hc = h->getComponent<HealthController>()) hc->_HealthController(-kKitHeal);
+    if (auto* hc = h->getComponent<HealthController>()) {
+      const bool full = hc->health >= 1;
+      hc->_HealthController(-kKitHeal);
+      if (full && kitNotice) startRoutine(ShowKitNotice());
+    }
+}
+
+Routine StartCameraLevel::ShowKitNotice() {
+  // Real seconds: the notice goes away even while the race is paused.
+  kitNotice->text = own_texts::text(own_texts::HealthFull, store());
+  kitNotice->object().setActive(true);
+  const std::int64_t until = time().unscaledMicros + 1'500'000;
+  while (time().unscaledMicros < until) co_await NextFrame{};
+  if (kitNotice) kitNotice->object().setActive(false);
 }
 
 void StartCameraLevel::ForceField() {

@@ -49,6 +49,7 @@ class StartCameraLevel : public Component {
   // Wiring of the scene, not choices of the player.
   Ref<SceneLook> look;                // the scene's sky, fog and ambient light
   Ref<SceneObject> forceFieldObject;  // activated by the force-field button; may be unset
+  Ref<UiText> kitNotice;              // beside the kit button, shown for a moment; may be unset
 
   // Race set-up, on the scene's first frame.
   void start() override;
@@ -60,7 +61,8 @@ class StartCameraLevel : public Component {
   void tohome();
   // Switches between the race camera and the second camera.
   void butCamera();
-  // One first-aid kit: +0.4 health. Does nothing with no kit left.
+  // One first-aid kit: +0.4 health. Does nothing with no kit left. At full health the kit is
+  // still spent, and kitNotice says that health was already full.
   void Kit();
   // One force field: counts it and starts the field. Does nothing with none left or one running.
   void ForceField();
@@ -72,6 +74,7 @@ class StartCameraLevel : public Component {
  private:
   Routine Wait();
   Routine FirstStepToLuck();
+  Routine ShowKitNotice();
   void setResolution(float w, float h);
   float measureFps() const;
 

@@ -7,6 +7,7 @@
 
 #include "menu/energy.h"
 #include "menu/popup.h"
+#include "panels/own_texts.h"
 #include "panels/panel_language.h"
 #include "platform/core/build_settings.h"
 #include "platform/core/device.h"
@@ -142,10 +143,12 @@ Routine StartCamera::Money(std::int32_t money, std::int32_t moneyPlay) {
       const auto credited = static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
       store().setInt(saved::Money, credited);
       store().setInt(saved::MoneyPlay, 0);
-      if (moneyText) moneyText->text = std::to_string(credited);
+      for (UiText* t : {moneyText.get(), shopMoneyText.get()})
+        if (t) t->text = std::to_string(credited);
       co_return;
     }
-    if (moneyText) moneyText->text = std::to_string(static_cast<std::int64_t>(money_) + count_);
+    for (UiText* t : {moneyText.get(), shopMoneyText.get()})
+      if (t) t->text = std::to_string(static_cast<std::int64_t>(money_) + count_);
     co_await WaitSeconds{0.01};
   }
 }
@@ -221,11 +224,11 @@ void StartCamera::Click() {
 
 void StartCamera::Quorvane() {
   const auto* settings = world().service<BuildSettings>();
-  if (!settings || settings->makerPage.empty()) {
-    logLine("StartCamera", "no maker page is configured");
-    return;
-  }
-  world().device().openUrl(settings->makerPage);
+  const bool set = settings && !settings->makerPage.empty();
+  if (!set) logLine("StartCamera", "no maker page is configured");
+  // The question has closed: without a page to show the player would be left with nothing.
+  if ((!set || !world().device().openUrl(settings->makerPage)) && message)
+    menu::showPopup(*message, own_texts::text(own_texts::PageNotOpened, store()), true);
 }
 
 void StartCamera::Play() {

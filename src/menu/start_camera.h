@@ -30,6 +30,7 @@ class StartCamera : public Component {
   std::array<Ref<UiText>, 12> texts{};
   Ref<UiInputField> plateField;
   Ref<UiText> moneyText;
+  Ref<UiText> shopMoneyText;  // the shop's coin balance, counted up with moneyText
   Ref<UiText> diamond;
   // The coin and diamond counters, hidden while the shop is open: it shows its own just below.
   Ref<SceneObject> balances;

@@ -8,6 +8,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
+#include "saved/saved_plate.h"
 
 namespace kart {
 
@@ -59,7 +60,41 @@ Color ColorSelector::mixed() const {
   return {w + v * selectedColor.r, w + v * selectedColor.g, w + v * selectedColor.b, 1};
 }
 
-void ColorSelector::start() { SetValues(); }
+void ColorSelector::start() {
+  const std::optional<Color> stored = saved::plateColor(store());
+  ShowColor(stored ? Color{stored->r, stored->g, stored->b, 1} : Color{1, 1, 1, 1});
+}
+
+void ColorSelector::ShowColor(Color c) {
+  c = {std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f), 1};
+  const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+  if (hi - lo > 1e-4f) {
+    // The hue's angle as the ring measures it: degrees of the colour wheel over the picker's factor.
+    const float span = hi - lo;
+    float degrees = hi == c.r   ? 60 * std::fmod((c.g - c.b) / span + 6, 6.0f)
+                    : hi == c.g ? 60 * ((c.b - c.r) / span + 2)
+                                : 60 * ((c.r - c.g) / span + 4);
+    if (degrees > 180) degrees -= 360;  // the ring's angles run from -pi to pi
+    const float angle = degrees / kDegreesPerRadian;
+    selectedColor = hueForAngle(angle);
+    showHue();
+    if (handle) handle->transform().setLocalPosition({std::sin(angle) * kHandleRadius, std::cos(angle) * kHandleRadius, 0});
+  }
+  // Shares of white (the darkest part) and black (what the brightest lacks); the point whose
+  // weights these are inverts Barycentric's linear map.
+  w = lo;
+  u = 1 - hi;
+  v = 1 - w - u;
+  constexpr float a = 15.3322f, b = 8.4816f;
+  const float det = a * a - b * b;
+  const float d = (a * w + b * u) / det, s = (b * w + a * u) / det;
+  const float px = (s - d) * 0.5f, py = (s + d) * 0.5f;
+  innerDelta = {px / 0.145f, py / -0.27f + kHueCornerY};
+  if (rb) rb->movePosition({kMarkerScale * innerDelta.x, kMarkerHeight + kMarkerScale * innerDelta.y});
+  finalColor = c;
+  if (colorBox) colorBox->color = finalColor;
+  SetValues();
+}
 
 bool ColorSelector::track(Vec2 screenPoint) {
   const PhysicsWorld* physics = world().service<PhysicsWorld>();
@@ -129,9 +164,7 @@ void ColorSelector::SetFinalColor(int index) {
   if (!swatches || index < 0 || static_cast<std::size_t>(index) >= swatches->childCount()) return;
   const UiImage* image = swatches->child(static_cast<std::size_t>(index)).getComponent<UiImage>();
   if (!image) return;
-  finalColor = image->color;
-  if (colorBox) colorBox->color = finalColor;
-  SetValues();
+  ShowColor(image->color);
 }
 
 void ColorSelector::SetValues() {

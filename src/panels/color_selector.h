@@ -37,6 +37,7 @@ class ColorSelector : public Component {
   float v = 0, w = 0, u = 0;        // hue, white and black shares
   std::uint8_t click = 0;           // zone of the press: 0 none, 1 ring, 2 triangle
 
+  // Shows the stored plate colour ("R", "G", "B"), or the garage's white plate before one is saved.
   void start() override;
   // Tracks the pointer; while a press that began on the picker continues, picks the colour.
   void update() override;
@@ -45,8 +46,12 @@ class ColorSelector : public Component {
   void onPointerUp(const PointerEvent& e) override;
   void onDisable() override { held_ = false; }
 
-  // Bound to the swatches: the colour of swatch `index` becomes the final colour.
+  // Bound to the swatches: the colour of swatch `index` becomes the final colour, and the ring's
+  // handle and the triangle's marker move to where that colour lies.
   void SetFinalColor(int index);
+  // Makes `c` the final colour with the ring, the triangle and the marker showing it: the hue of
+  // its brightest and darkest parts (a grey keeps the hue shown), its white and black shares.
+  void ShowColor(Color c);
 
   // The hue for an angle in radians from +y toward +x (the ring's colours).
   static Color hueForAngle(float radians);

@@ -10,7 +10,7 @@ namespace kart::own_texts {
 namespace {
 
 // English, Russian, Chinese, Japanese, French, German, Italian, Spanish. The Chinese follows the
-// traditional characters of the description's table.
+// traditional characters of the game's language table.
 using Row = std::array<const char*, kLanguages>;
 const std::array<Row, kCount> kTexts = {{
     {"Resume", "Продолжить", "繼續", "再開", "Reprendre", "Weiter", "Riprendi", "Continuar"},
@@ -62,6 +62,33 @@ const std::array<Row, kCount> kTexts = {{
     {"Watch a video to drive on", "Посмотри видео, чтобы ехать дальше", "觀看影片即可繼續比賽", "動画を見てレースを続けよう",
      "Regarde une vidéo pour continuer", "Sieh ein Video und fahr weiter", "Guarda un video per continuare",
      "Mira un vídeo para seguir"},
+    {"More games", "Другие игры", "更多遊戲", "他のゲーム", "Autres jeux", "Weitere Spiele", "Altri giochi", "Más juegos"},
+    {"Colour", "Цвет", "顏色", "色", "Couleur", "Farbe", "Colore", "Color"},
+    {"+100 coins", "+100 монет", "+100 硬幣", "+100 コイン", "+100 pièces", "+100 Münzen", "+100 monete", "+100 monedas"},
+    {"20 coins", "20 монет", "20 硬幣", "20 コイン", "20 pièces", "20 Münzen", "20 monete", "20 monedas"},
+    {"Karts, wheels and the sunset sky cost diamonds; kits, force fields and the plate cost coins.",
+     "Карты, колёса и закатное небо стоят алмазы; аптечки, силовые поля и номер стоят монеты.",
+     "賽車、車輪和夕陽天空需要鑽石；急救包、力場和車牌需要硬幣。",
+     "カート、ホイール、夕焼けの空はダイヤで、救急キット、フォースフィールド、ナンバープレートはコインで買えます。",
+     "Karts, roues et ciel couchant coûtent des diamants ; trousses, champs de force et plaque coûtent des pièces.",
+     "Karts, Räder und der Abendhimmel kosten Diamanten; Verbandskästen, Kraftfelder und das Schild kosten Münzen.",
+     "Kart, ruote e cielo al tramonto costano diamanti; kit, campi di forza e targa costano monete.",
+     "Karts, ruedas y el cielo del atardecer cuestan diamantes; botiquines, campos de fuerza y la placa cuestan monedas."},
+    {"Refill to 5", "Пополнить до 5", "補充到5", "5まで回復", "Recharger à 5", "Auf 5 auffüllen", "Ricarica a 5",
+     "Recargar a 5"},
+    {"Watch video", "Смотреть видео", "觀看影片", "動画を見る", "Voir la vidéo", "Video ansehen", "Guarda il video", "Ver vídeo"},
+    {"Progress is not being saved", "Прогресс не сохраняется", "進度未被保存", "進行状況が保存されていません",
+     "La progression n'est pas enregistrée", "Der Fortschritt wird nicht gespeichert", "I progressi non vengono salvati",
+     "El progreso no se está guardando"},
+    {"The page could not be opened", "Не удалось открыть страницу", "無法打開頁面", "ページを開けませんでした",
+     "Impossible d'ouvrir la page", "Die Seite konnte nicht geöffnet werden", "Impossibile aprire la pagina",
+     "No se pudo abrir la página"},
+    {"No rewards to collect yet", "Пока нечего забирать", "目前沒有可領取的獎勵", "受け取れる報酬はまだありません",
+     "Aucune récompense à récupérer", "Noch keine Belohnungen zum Abholen", "Nessun premio da raccogliere",
+     "Aún no hay premios que recoger"},
+    {"Health is already full", "Здоровье уже полное", "生命值已滿", "体力は満タンです", "La santé est déjà pleine",
+     "Die Gesundheit ist schon voll", "La salute è già piena", "La salud ya está llena"},
+    {"Ghost", "Призрак", "幽靈賽車", "ゴースト", "Fantôme", "Geist", "Fantasma", "Fantasma"},
 }};
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Texts of our own that the description's language tables ("L_", "A_" keys) do not hold, in all
+// Texts of our own that the game's language tables ("L_", "A_" keys) do not hold, in all
 // eight languages. They follow the language of the store: the chosen language while a
 // non-English language is active (localized mode, "L_0" set), English otherwise.
 #include <string>
@@ -27,6 +27,18 @@ enum Id {
   Replay,
   OfferTitle,      // the revive offer
   OfferHint,
+  MoreGames,         // the menu's and the settings' way to the maker's other games
+  Colour,            // the shop's way to the plate scene
+  VideoCoins,        // the shop's coin video
+  StockPrice,        // a kit's or a force field's price (20 coins)
+  ShopHelp,          // the shop's reference panel
+  RefillToFive,      // the energy panel
+  WatchVideo,
+  NotSaved,          // the store notice
+  PageNotOpened,     // the maker's page or the store page is not set or cannot be opened
+  NothingToCollect,  // "Collect" with no reward waiting
+  HealthFull,        // the kit button at full health
+  Ghost,             // the settings' switch for the best race's ghost
   kCount
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "panels/own_texts.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
@@ -29,6 +30,16 @@ enum RowPart : std::size_t { Star = 0, Description = 1, Progress = 2, Bar = 3, R
 template <class T>
 T* part(SceneObject* row, RowPart n) {
   return row && n < row->childCount() ? row->child(n).getComponent<T>() : nullptr;
+}
+
+// What a row shows of its progress: the count up to the target, never past it; the best-time row
+// its best time (a dash before the first finish) against the time to beat.
+std::string progressText(std::int32_t row, std::int32_t count, std::int32_t target, const Store& s) {
+  if (row == 1) {
+    const std::string best = s.hasKey(saved::MinTime) ? std::to_string(s.getInt(saved::MinTime)) : std::string("-");
+    return best + "/" + std::to_string(kBestTimeGoal);
+  }
+  return std::to_string(std::clamp(count, 0, target)) + "/" + std::to_string(target);
 }
 
 }  // namespace
@@ -69,8 +80,7 @@ void PanelAchievements::start() {
       }
       Complete();
     }
-    if (auto* t = part<UiText>(r, Progress))
-      t->text = std::to_string(count) + "/" + (target == kNoTarget ? std::string("∞") : std::to_string(target));
+    if (auto* t = part<UiText>(r, Progress)) t->text = progressText(i, count, target, s);
     if (auto* bar = part<UiSlider>(r, Bar)) {
       if (i == 1) bar->maxValue = static_cast<float>(target);
       bar->setValue(static_cast<float>(count));
@@ -106,6 +116,8 @@ void PanelAchievements::Click() {
   if (AllMoney > 0) {
     s.setInt(saved::MoneyPlay, s.getInt(saved::MoneyPlay) + AllMoney);
     if (startMoneyCountUp) startMoneyCountUp();
+  } else if (notice) {
+    notice(own_texts::text(own_texts::NothingToCollect, s));  // a press that pays nothing still answers
   }
 }
 

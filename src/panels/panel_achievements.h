@@ -4,6 +4,7 @@
 // uncollected reward once and hands the sum to the menu's coin count-up. The panel slides in from
 // the right while the menu camera shifts sideways.
 #include <array>
+#include <string>
 #include <cstdint>
 #include <functional>
 
@@ -20,7 +21,7 @@ namespace kart {
 class PanelAchievements : public Component {
  public:
   static constexpr int kRows = 11;
-  // A target of this value has none yet and is written "∞".
+  // The best-time row's target before the first finish: no time to compare yet.
   static constexpr std::int32_t kNoTarget = 300000;
 
   PanelAchievements();
@@ -41,6 +42,8 @@ class PanelAchievements : public Component {
   bool isCan = true;                          // no slide under way
   // Starts the menu's coin count-up (the menu scene binds StartCamera::StartMoneyCountUp).
   std::function<void()> startMoneyCountUp;
+  // Shows a short text in the menu's popup (the menu scene binds it).
+  std::function<void(const std::string&)> notice;
 
   // First frame: texts, progress, stars and check marks of every row.
   void start() override;

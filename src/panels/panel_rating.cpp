@@ -3,6 +3,7 @@
 #include "platform/core/build_settings.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "panels/own_texts.h"
 #include "platform/core/world.h"
 #include "platform/store/store.h"
 #include "saved/saved_keys.h"
@@ -36,8 +37,10 @@ void PanelRating::Submit() {
   const UiImage* fourth = object().childCount() > 3 ? object().child(3).getComponent<UiImage>() : nullptr;
   if (fourth && fourth->color == kLit) {
     const BuildSettings* settings = world().service<BuildSettings>();
-    if (settings && !settings->storePage.empty()) world().device().openUrl(settings->storePage);
-    else logLine(name(), "no store page configured");
+    const bool set = settings && !settings->storePage.empty();
+    if (!set) logLine(name(), "no store page configured");
+    if ((!set || !world().device().openUrl(settings->storePage)) && notice)
+      notice(own_texts::text(own_texts::PageNotOpened, store()));
   } else {
     if (panelReport) panelReport->setActive(true);
     if (bg) bg->setActive(false);

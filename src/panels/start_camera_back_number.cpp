@@ -6,6 +6,7 @@
 #include "platform/store/store.h"
 #include "saved/game_ids.h"
 #include "saved/saved_keys.h"
+#include "saved/saved_plate.h"
 
 namespace kart {
 
@@ -13,6 +14,7 @@ void StartCameraBackNumber::start() {
   Store& s = store();
   if (click) click->volume = static_cast<float>(std::clamp(s.getInt(saved::Sound), 0, 100)) * 0.01f;
   if (but && !s.getString(saved::textKey(0)).empty()) but->text = s.getString(saved::textKey(32));
+  if (plateText && s.hasKey(saved::BackNumber)) plateText->text = saved::plateText(s.getString(saved::BackNumber));
 }
 
 void StartCameraBackNumber::update() {

@@ -15,8 +15,9 @@ class StartCameraBackNumber : public Component {
   Ref<AudioSource> click;
   std::array<Ref<UiSlider>, 3> slider;  // red, green, blue
   Ref<UiText> but;                      // the save button's label
+  Ref<UiText> plateText;                // the preview plate's text: the bought one, if any
 
-  // First frame: the click's volume from "Sound"; localized save label.
+  // First frame: the click's volume from "Sound"; localized save label; the plate's text.
   void start() override;
   // The back key returns to the menu.
   void update() override;

@@ -60,7 +60,7 @@ inline constexpr const char* HideGhost = "HideGhost";
 // shown next (0..2).
 inline constexpr const char* Rating = "Rating";
 inline constexpr const char* LoadScene = "LoadScene";
-// Our own, beside the description's keys: 1 once the first race's tips have been shown.
+// Our own, beside the game's original keys: 1 once the first race's tips have been shown.
 inline constexpr const char* FirstRaceTips = "FirstRaceTips";
 
 // Families: a prefix and a decimal number without leading zeros.

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "menu/popup.h"
 #include "menu/start_camera.h"
 #include "panels/panel_achievements.h"
 #include "platform/core/world.h"
@@ -41,6 +42,7 @@ void row(SceneObject& content, int n) {
   SceneObject& bar = ui::rect(r, {.name = "Bar", .anchor = {0, 0.5f}, .pivot = {0, 0.5f}, .position = {184, 0}, .size = {48, 8}});
   auto& slider = bar.addComponent<UiSlider>();
   slider.maxValue = kBarMax[n];
+  slider.interactable = false;  // progress, not a control
   ui::textRect(r, {.name = "Reward", .anchor = {1, 0.5f}, .pivot = {1, 0.5f}, .position = {-4, 0}, .size = {30, 12}},
                {.text = "0", .size = 6.5f, .color = {1, 0.85f, 0.3f, 1}, .align = TextAlign::Right});
   // Shown only once collected: the set-up gives it the check picture and its colour.
@@ -54,6 +56,8 @@ void buildAchievementsPanel(SceneBuild& build, MenuParts& parts) {
   SceneObject& canvasObject = build.root("AchievementsCanvas");
   auto& canvas = canvasObject.addComponent<Canvas>();
   canvas.referenceSize = kCanvasSize;
+  // The panel and a margin on a narrow screen (a portrait phone): never wider than the screen.
+  canvas.minWidth = kPanelSize.x + 20;
   canvas.sortOrder = 1;
 
   SceneObject& p = ui::rect(canvasObject, {.name = names::kPanelAchievements,
@@ -61,7 +65,10 @@ void buildAchievementsPanel(SceneBuild& build, MenuParts& parts) {
                                            .pivot = {1, 0.5f},
                                            .position = {300, 0},
                                            .size = kPanelSize});
-  ui::image(p, {.sprite = "panel", .color = {0.13f, 0.16f, 0.24f, 0.97f}});
+  ui::image(p, {.sprite = "panel", .color = {0.13f, 0.16f, 0.24f, 1}});
+  // It stays active off screen while closed: it takes every press only while it is open.
+  auto& modal = p.addComponent<UiModal>();
+  modal.setEnabled(false);
   auto& panel = p.addComponent<PanelAchievements>();
   parts.panelAchievements = &p;
   panel.text = &ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -15}, .size = {200, 18}}, {.text = "Achievements", .size = 13});
@@ -79,15 +86,19 @@ void buildAchievementsPanel(SceneBuild& build, MenuParts& parts) {
   Ref<PanelAchievements> a(&panel);
   Ref<StartCamera> m(parts.menu);
   Ref<SceneObject> kart(parts.kart);
-  auto garageDrag = [kart](bool on) {
+  Ref<UiModal> covers(&modal);
+  // The garage drag is off, and the panel takes every press, while it is open.
+  auto garageDrag = [kart, covers](bool on) {
     if (kart)
       if (auto* c = kart->getComponent<Collider>()) c->setEnabled(on);
+    if (covers) covers->setEnabled(!on);
   };
   panel.startMoneyCountUp = [m] {
     if (m) m->StartMoneyCountUp();
   };
+  panel.notice = popupNotice(parts);
   const ui::ButtonParts collect =
-      ui::buttonRect(p, {.name = "Collect", .anchor = {0.5f, 0}, .position = {0, 17}, .size = {110, 22}},
+      ui::buttonRect(p, {.name = "Collect", .anchor = {0.5f, 0}, .position = {0, 17}, .size = {150, 22}},
                      {.sprite = "button", .color = {0.18f, 0.7f, 0.3f, 1}},
                      {.caption = "Collect rewards", .captionSize = 9, .onClick = [a, m] {
                         if (m) m->Click();

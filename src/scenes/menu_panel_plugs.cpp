@@ -5,6 +5,7 @@
 #include "menu/start_camera.h"
 #include "panels/camera_rotate.h"
 #include "panels/message.h"
+#include "panels/own_text_label.h"
 #include "panels/panel_language.h"
 #include "panels/panel_rating.h"
 #include "panels/panel_remove_and_exit.h"
@@ -67,9 +68,10 @@ UiButton& attachSettings(SceneObject& settings, UiText& title, UiText& languageN
   ui::image(toggle, {.sprite = "", .color = {0, 0, 0, 0}});
   s.toggle = &toggle.addComponent<UiToggle>();
   s.toggle->setIsOn(true);  // vibration is on until the store says otherwise
-  ui::textRect(settings, {.name = "GhostLabel", .pivot = {0, 0.5f}, .position = {140, 10}, .size = {120, 50}},
-               {.text = "Ghost", .size = 30, .color = kLabel, .align = TextAlign::Left});
-  SceneObject& ghost = ui::rect(settings, {.name = "GhostToggle", .pivot = {0, 0.5f}, .position = {260, 10}, .size = {50, 50}});
+  ui::textRect(settings, {.name = "GhostLabel", .pivot = {0, 0.5f}, .position = {140, 10}, .size = {118, 50}},
+               {.text = "Ghost", .size = 30, .color = kLabel, .align = TextAlign::Left})
+      .object().addComponent<OwnTextLabel>().id = own_texts::Ghost;
+  SceneObject& ghost = ui::rect(settings, {.name = "GhostToggle", .pivot = {0, 0.5f}, .position = {262, 10}, .size = {50, 50}});
   ui::image(ghost, {.sprite = "", .color = {0, 0, 0, 0}});
   s.ghost = &ghost.addComponent<UiToggle>();
   s.click = scenes::built(parts.menu).click;
@@ -116,17 +118,23 @@ void attachReport(SceneObject& report, UiText& title, UiInputField& field, MenuP
 
 SceneObject& buildRatingPrompt(SceneObject& canvas, SceneObject& report, MenuParts& parts) {
   SceneObject& p = ui::rect(canvas, {.name = "PanelRating", .size = {640, 360}, .active = false});
-  ui::image(p, {.sprite = "panel", .color = {0.13f, 0.16f, 0.24f, 0.97f}});
+  ui::image(p, {.sprite = "panel", .color = {0.13f, 0.16f, 0.24f, 1}});
+  p.addComponent<UiModal>();
   auto& rating = p.addComponent<PanelRating>();
   Ref<PanelRating> r(&rating);
   Ref<StartCamera> m(parts.menu);
   // The stars come first: the prompt counts them by child number.
-  for (int n = 0; n < 5; ++n)
-    ui::buttonRect(p, {.name = "Star" + std::to_string(n), .position = {-200 + 100 * static_cast<float>(n), 10}, .size = {84, 84}},
-                   {.sprite = "star", .color = {0, 0, 0, 0.5f}}, {.onClick = [r, n] {
-                     if (r) r->SetStars(n);
-                   }});
-  rating.text[0] = &ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -42}, .size = {500, 56}}, {.text = "Rating", .size = 40});
+  // An unpicked star is half-opaque black, dark on the dark panel: a light rim keeps its shape.
+  for (int n = 0; n < 5; ++n) {
+    SceneObject& star =
+        ui::buttonRect(p, {.name = "Star" + std::to_string(n), .position = {-200 + 100 * static_cast<float>(n), 10}, .size = {84, 84}},
+                       {.sprite = "star", .color = {0, 0, 0, 0.5f}}, {.onClick = [r, n] {
+                         if (r) r->SetStars(n);
+                       }})
+            .object();
+    ui::imageRect(star, {.name = "Rim", .size = {84, 84}}, {.sprite = "star_rim", .color = {0.85f, 0.88f, 0.95f, 0.9f}, .raycastTarget = false});
+  }
+  rating.text[0] = &ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -42}, .size = {440, 56}}, {.text = "Rating", .size = 40});
   rating.text[1] = &ui::textRect(p, {.name = "Question", .anchor = {0.5f, 1}, .position = {0, -95}, .size = {560, 44}},
                                  {.text = "What rating would you give?", .size = 28, .color = kLabel});
   rating.bg = parts.bg;

@@ -2,6 +2,7 @@
 
 #include "menu/panel_shop.h"
 #include "menu/start_camera.h"
+#include "panels/panel_rating.h"
 #include "panels/panel_remove_and_exit.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/device.h"
@@ -58,7 +59,7 @@ struct Question {
 Question question(SceneObject& canvas, const std::string& name, const std::string& text) {
   SceneObject& p = panel(canvas, name, "", {640, 300});
   return {p,
-          ui::textRect(p, {.name = "Question", .position = {0, 40}, .size = {560, 120}}, {.text = text, .size = 30})};
+          ui::textRect(p, {.name = "Question", .position = {0, 20}, .size = {560, 110}}, {.text = text, .size = 30})};
 }
 
 }  // namespace
@@ -133,11 +134,13 @@ void buildPanels(MenuParts& parts) {
       menuButton(parts, games, {.name = "No", .anchor = {0.5f, 0}, .position = {120, 60}, .size = {190, 64}}, "No",
                  hideGames, kRed)
           .caption;
-  menuButton(parts, settings, {.name = "MoreGames", .position = {165, -70}, .size = {300, 64}}, "More games",
-             [s = Ref<SceneObject>(&settings), show = showPanel(parts, games, true, true)] {
-               if (s) s->setActive(false);
-               show();
-             }, {0.55f, 0.35f, 0.8f, 1});
+  ownLabel(menuButton(parts, settings, {.name = "MoreGames", .position = {165, -70}, .size = {300, 64}}, "More games",
+                      [s = Ref<SceneObject>(&settings), show = showPanel(parts, games, true, true)] {
+                        if (s) s->setActive(false);
+                        show();
+                      }, {0.55f, 0.35f, 0.8f, 1})
+               .caption,
+           own_texts::MoreGames);
 
   // The problem report, then the rating prompt that can lead to it.
   UiText* reportTitle = nullptr;
@@ -159,9 +162,9 @@ void buildPanels(MenuParts& parts) {
   onClick(scenes::built(parts.gamesButton), showPanel(parts, games, true, true));
 
   // The popup: its first child carries the text; the two sounds are its own.
-  SceneObject& popup = ui::rect(canvas, {.name = "Message", .anchor = {0.5f, 0.86f}, .pivot = {0.5f, 1}, .position = {0, -15}, .size = {760, 74},
+  SceneObject& popup = ui::rect(scenes::built(parts.popupCanvas), {.name = "Message", .anchor = {0.5f, 0.86f}, .pivot = {0.5f, 1}, .position = {0, -15}, .size = {760, 74},
                                          .active = false});
-  ui::image(popup, {.sprite = "panel", .color = {0.08f, 0.1f, 0.16f, 0.95f}, .raycastTarget = false});
+  ui::image(popup, {.sprite = "panel", .color = {0.08f, 0.1f, 0.16f, 1}, .raycastTarget = false});
   ui::textRect(popup, {.name = "Text", .size = {720, 64}}, {.text = "", .size = 28});
   auto& error = popup.createChild("ErrorSound").addComponent<AudioSource>();
   error.clip = "error";
@@ -171,6 +174,7 @@ void buildPanels(MenuParts& parts) {
   menu.message = &popup;
   scenes::built(parts.shop).message = &popup;
   attachPopupMotion(popup, error, buy);
+  rating.getComponent<PanelRating>()->notice = popupNotice(parts);
 
   menu.loadScene = &scenes::buildLoadingScreen(canvas);
   attachLanguagePanel(languagePanel, menu);

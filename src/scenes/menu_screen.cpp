@@ -1,5 +1,7 @@
 #include "menu/energy.h"
+#include "menu/popup.h"
 #include "menu/start_camera.h"
+#include "panels/own_text_label.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/ui_builder.h"
@@ -22,11 +24,23 @@ ui::ButtonParts menuButton(MenuParts& parts, SceneObject& parent, const ui::Rect
 
 SceneObject& panel(SceneObject& parent, const std::string& name, const std::string& title, Vec2 size, UiText** titleText) {
   SceneObject& p = ui::rect(parent, {.name = name, .size = size, .active = false});
-  ui::image(p, {.sprite = "panel", .color = {0.13f, 0.16f, 0.24f, 0.97f}});
-  UiText& t = ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -42}, .size = {size.x - 140, 56}},
+  ui::image(p, {.sprite = "panel", .color = {0.13f, 0.16f, 0.24f, 1}});
+  p.addComponent<UiModal>();
+  // Clear of the close button in the top right corner.
+  UiText& t = ui::textRect(p, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -42}, .size = {size.x - 180, 56}},
                            {.text = title, .size = 40});
   if (titleText) *titleText = &t;
   return p;
+}
+
+std::function<void(const std::string&)> popupNotice(MenuParts& parts) {
+  return [popup = parts.message](const std::string& text) {
+    if (SceneObject* p = popup.get()) menu::showPopup(*p, text, true);
+  };
+}
+
+void ownLabel(UiText* text, own_texts::Id id) {
+  if (text) text->object().addComponent<OwnTextLabel>().id = id;
 }
 
 void setGarageDrag(MenuParts& parts, bool on) {
@@ -49,7 +63,10 @@ namespace {
 // The energy display: the frame "Energy" with its icon, the charge bar "Charge" with five cells,
 // the countdown, the error text and the plus button.
 void buildEnergy(MenuParts& parts, SceneObject& canvas) {
-  SceneObject& frame = ui::rect(canvas, {.name = "Energy", .anchor = {0.5f, 1}, .position = {0, -40}, .size = {230, 30}});
+  // The energy routine sets the frame's and the bar's sizes; drawn at this scale so that the
+  // countdown reads at a glance.
+  SceneObject& frame = ui::rect(canvas, {.name = "Energy", .anchor = {0.5f, 1}, .position = {0, -45}, .size = {230, 30}});
+  frame.transform().setLocalScale({1.4f, 1.4f, 1});
   ui::image(frame, {.sprite = "bar", .color = {0.05f, 0.07f, 0.12f, 0.8f}, .raycastTarget = false});
   ui::imageRect(frame, {.name = "Icon", .anchor = {0, 0.5f}, .position = {22, 0}, .size = {34, 34}},
                 {.sprite = "energy", .color = {1, 0.85f, 0.2f, 1}, .raycastTarget = false});
@@ -70,7 +87,7 @@ void buildEnergy(MenuParts& parts, SceneObject& canvas) {
     energy.colors[n] = {0.2f, g, 0.25f, 1};
   }
   energy.timer = &ui::textRect(frame, {.name = "Timer", .anchor = {1, 0.5f}, .position = {-25, 0}, .size = {50, 30}},
-                               {.text = "", .size = 17});
+                               {.text = "", .size = 20});
   energy.error = &ui::textRect(frame, {.name = "Error", .anchor = {0, 0}, .anchorMax = Vec2{1, 1}, .position = {20, 0}, .size = {-45, 0}},
                                {.text = "", .size = 18, .color = {1, 0.45f, 0.4f, 1}});
   SceneObject& plus = ui::rect(frame, {.name = "Plus", .anchor = {1, 0.5f}, .pivot = {0, 0.5f}, .position = {8, 0}, .size = {36, 36}});
@@ -82,7 +99,10 @@ void buildEnergy(MenuParts& parts, SceneObject& canvas) {
 
 void buildScreen(SceneBuild& build, MenuParts& parts) {
   SceneObject& canvas = build.root("Canvas");
-  canvas.addComponent<Canvas>();
+  // As wide as the widest panel, the shop, with a margin: on a narrower screen (4:3, portrait)
+  // the canvas keeps this width and grows taller, so the corners' buttons and the panels stay
+  // on the screen and apart.
+  canvas.addComponent<Canvas>().minWidth = kMenuMinWidth;
   parts.canvas = &canvas;
   StartCamera& menu = scenes::built(parts.menu);
 
@@ -126,6 +146,7 @@ void buildScreen(SceneBuild& build, MenuParts& parts) {
         e.label, nullptr, n == 3 ? Color{0.55f, 0.35f, 0.8f, 1} : Color{0.2f, 0.45f, 0.85f, 1});
     e.button = &b.button;
     if (e.caption) *e.caption = b.caption;
+    else ownLabel(b.caption, own_texts::MoreGames);
   }
   ui::ButtonParts exit =
       menuButton(parts, canvas, {.name = "Exit", .anchor = {1, 1}, .position = {-85, -40}, .size = {140, 54}}, "Exit",
@@ -139,6 +160,12 @@ void buildScreen(SceneBuild& build, MenuParts& parts) {
   menu.texts[8] = report.caption;
 
   buildTitle(canvas);
+
+  SceneObject& popupCanvas = build.root("PopupCanvas");
+  auto& popupLayer = popupCanvas.addComponent<Canvas>();
+  popupLayer.minWidth = kMenuMinWidth;
+  popupLayer.sortOrder = 2;
+  parts.popupCanvas = &popupCanvas;
 
   SceneObject& bg = ui::fill(canvas, names::kBackdrop);
   ui::image(bg, {.sprite = "white", .color = {0, 0, 0, 0.6f}});

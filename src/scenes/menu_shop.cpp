@@ -50,6 +50,7 @@ void buildShop(MenuParts& parts) {
   StartCamera& menu = scenes::built(parts.menu);
   UiText* title = nullptr;
   SceneObject& p = panel(canvas, names::kPanelShop, "Shop", {1180, 650}, &title);
+  title->object().getComponent<UiRect>()->sizeDelta.x = 320;  // between the balances and the close button
   PanelShop& shop = p.addComponent<PanelShop>();
   shop.text = title;
   parts.shop = &shop;
@@ -60,10 +61,11 @@ void buildShop(MenuParts& parts) {
              {0.75f, 0.25f, 0.22f, 1});
 
   ui::imageRect(p, {.name = "Coins", .anchor = {0, 1}, .position = {50, -42}, .size = {40, 40}}, {.sprite = "coin", .raycastTarget = false});
-  shop.money = &ui::textRect(p, {.name = "MoneyText", .anchor = {0, 1}, .pivot = {0, 0.5f}, .position = {78, -42}, .size = {160, 40}},
+  shop.money = &ui::textRect(p, {.name = "MoneyText", .anchor = {0, 1}, .pivot = {0, 0.5f}, .position = {78, -42}, .size = {140, 40}},
                              {.text = "0", .size = 30, .align = TextAlign::Left});
+  menu.shopMoneyText = shop.money;
   ui::imageRect(p, {.name = "Diamonds", .anchor = {0, 1}, .position = {250, -42}, .size = {36, 36}}, {.sprite = "star", .color = kDiamond, .raycastTarget = false});
-  shop.diamond = &ui::textRect(p, {.name = "DiamondText", .anchor = {0, 1}, .pivot = {0, 0.5f}, .position = {278, -42}, .size = {160, 40}},
+  shop.diamond = &ui::textRect(p, {.name = "DiamondText", .anchor = {0, 1}, .pivot = {0, 0.5f}, .position = {278, -42}, .size = {140, 40}},
                                {.text = "0", .size = 30, .align = TextAlign::Left});
 
   // Karts and wheels, each row of three to the left; the skies to the right.
@@ -110,8 +112,10 @@ void buildShop(MenuParts& parts) {
     ui::imageRect(b, {.name = "Icon", .anchor = {0, 0.5f}, .position = {34, 10}, .size = {40, 40}}, {.sprite = st.sprite, .raycastTarget = false});
     UiText& count = ui::textRect(b, {.name = "Count", .anchor = {1, 0.5f}, .position = {-40, 10}, .size = {70, 40}}, {.text = "0", .size = 30});
     (key == saved::Kit ? shop.kit : shop.forceField) = &count;
-    ui::textRect(b, {.name = "Price", .anchor = {0.5f, 0}, .position = {0, 18}, .size = {120, 26}},
-                 {.text = std::to_string(PanelShop::stockPrice) + " coins", .size = 20, .color = {1, 0.85f, 0.3f, 1}});
+    static_assert(PanelShop::stockPrice == 20, "the price label's text says 20 coins");
+    ownLabel(&ui::textRect(b, {.name = "Price", .anchor = {0.5f, 0}, .position = {0, 18}, .size = {130, 26}},
+                           {.text = "20 coins", .size = 20, .color = {1, 0.85f, 0.3f, 1}}),
+             own_texts::StockPrice);
   }
 
   // The plate: text field, buy, colour (the plate scene), help.
@@ -124,27 +128,34 @@ void buildShop(MenuParts& parts) {
   menu.plateField = &input;
   menu.texts[6] =
       menuButton(
-          parts, p, {.name = "BuyPlate", .anchor = {0, 0}, .position = {400, 90}, .size = {180, 56}}, "BUY  50",
+          parts, p, {.name = "BuyPlate", .anchor = {0, 0}, .position = {405, 90}, .size = {180, 56}}, "BUY  50",
           [s] {
             if (s) s->SetBackNumber();
           },
           {0.18f, 0.7f, 0.3f, 1}, 26)
           .caption;
-  menuButton(parts, p, {.name = "PlateColor", .anchor = {0, 0}, .position = {560, 90}, .size = {120, 56}}, "Colour",
-             [s] { if (s) s->SceneColor(); }, {0.55f, 0.35f, 0.8f, 1}, 24);
+  ownLabel(menuButton(parts, p, {.name = "PlateColor", .anchor = {0, 0}, .position = {560, 90}, .size = {120, 56}}, "Colour",
+                      [s] { if (s) s->SceneColor(); }, {0.55f, 0.35f, 0.8f, 1}, 24)
+               .caption,
+           own_texts::Colour);
   menu.texts[7] = &ui::textRect(p, {.name = "PlateInfo", .anchor = {0, 0}, .pivot = {0, 0.5f}, .position = {40, 40}, .size = {620, 40}},
                                 {.text = "Here you can buy a label and set the colour of the license plate", .size = 20, .align = TextAlign::Left});
   menuButton(parts, p, {.name = "Help", .anchor = {0, 0}, .position = {720, 90}, .size = {56, 56}}, "?", [s] { if (s) s->Reference(); },
              {0.4f, 0.42f, 0.5f, 1});
   SceneObject& reference = ui::rect(p, {.name = "PanelReference", .anchor = {0, 0}, .pivot = {0, 0}, .position = {30, 130}, .size = {480, 200}, .active = false});
   ui::image(reference, {.sprite = "panel", .color = {0.08f, 0.1f, 0.16f, 0.97f}});
-  ui::textRect(reference, {.name = "Text", .size = {440, 170}},
-               {.text = "Karts, wheels and the sunset sky cost diamonds; kits, force fields and the plate cost coins.", .size = 20});
+  ownLabel(&ui::textRect(reference, {.name = "Text", .size = {440, 170}},
+                         {.text = "Karts, wheels and the sunset sky cost diamonds; kits, force fields and the plate cost coins.",
+                          .size = 20}),
+           own_texts::ShopHelp);
   shop.panelReference = &reference;
 
   // A video for 100 coins.
-  SceneObject& video = menuButton(parts, p, {.name = "Video", .anchor = {1, 0}, .position = {-160, 90}, .size = {240, 70}}, "+100 coins",
-                                  [s] { if (s) s->PlayVideo(); }, {0.9f, 0.55f, 0.1f, 1}, 28).object();
+  const ui::ButtonParts videoButton =
+      menuButton(parts, p, {.name = "Video", .anchor = {1, 0}, .position = {-160, 90}, .size = {240, 70}}, "+100 coins",
+                 [s] { if (s) s->PlayVideo(); }, {0.9f, 0.55f, 0.1f, 1}, 28);
+  ownLabel(videoButton.caption, own_texts::VideoCoins);
+  SceneObject& video = videoButton.object();
   shop.button3 = &video;
   shop.load = &ui::rect(p, {.name = "Load", .anchor = {1, 0}, .position = {-160, 90}, .size = {56, 56}, .active = false});
   ui::image(*shop.load, {.sprite = "ring", .raycastTarget = false});
@@ -158,9 +169,13 @@ void buildShop(MenuParts& parts) {
   Ref<PanelEnergy> e(&pe);
   menuButton(parts, ep, {.name = "Close", .anchor = {1, 1}, .position = {-45, -42}, .size = {56, 56}}, "X",
              [s] { if (s) s->ClosePanelEnergy(); }, {0.75f, 0.25f, 0.22f, 1});
-  ui::textRect(ep, {.name = "Info", .anchor = {0.5f, 1}, .position = {0, -110}, .size = {540, 40}}, {.text = "Refill to 5", .size = 26});
-  pe.button = &menuButton(parts, ep, {.name = "Watch", .position = {-140, -40}, .size = {230, 90}}, "Watch video",
-                          [e] { if (e) e->PlayVideo(); }, {0.9f, 0.55f, 0.1f, 1}, 28).object();
+  ownLabel(&ui::textRect(ep, {.name = "Info", .anchor = {0.5f, 1}, .position = {0, -110}, .size = {540, 40}},
+                         {.text = "Refill to 5", .size = 26}),
+           own_texts::RefillToFive);
+  const ui::ButtonParts watch = menuButton(parts, ep, {.name = "Watch", .position = {-140, -40}, .size = {230, 90}}, "Watch video",
+                                           [e] { if (e) e->PlayVideo(); }, {0.9f, 0.55f, 0.1f, 1}, 28);
+  ownLabel(watch.caption, own_texts::WatchVideo);
+  pe.button = &watch.object();
   pe.load = &ui::rect(ep, {.name = "Load", .position = {-140, -40}, .size = {60, 60}, .active = false});
   ui::image(*pe.load, {.sprite = "ring", .raycastTarget = false});
   SceneObject& buy = menuButton(parts, ep, {.name = "BuyEnergy", .position = {140, -40}, .size = {230, 90}}, "2",

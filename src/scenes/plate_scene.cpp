@@ -6,6 +6,7 @@
 #include <string>
 
 #include "panels/color_selector.h"
+#include "panels/plate_layout.h"
 #include "panels/start_camera_back_number.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/box_collider.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr float kRingInner = 0.2f, kRingOuter = 0.25f;
 const Vec3 kPickerPosition{0, 0.8f, 0};
+const Vec3 kCameraPosition{0, 0.8f, -2.6f};
 constexpr float kPickerScale = 3;
 
 // Preset swatches, left to right.
@@ -85,7 +87,7 @@ void buildWorld(SceneBuild& b, ColorSelector*& picker, MeshRenderer*& triangle) 
   env.ambientIntensity = 1;
 
   SceneObject& cam = b.root(names::kMainCamera);
-  cam.transform().setPosition({0, 0.8f, -2.6f});
+  cam.transform().setPosition(plate_scene::kCameraPosition);
   auto& camera = cam.addComponent<Camera>();
   camera.background = {0.12f, 0.14f, 0.2f, 1};
 
@@ -120,7 +122,9 @@ void buildWorld(SceneBuild& b, ColorSelector*& picker, MeshRenderer*& triangle) 
 
 void buildScreen(SceneBuild& b, ColorSelector& picker) {
   SceneObject& canvas = b.root("Canvas");
-  canvas.addComponent<Canvas>();
+  // The values panel, the swatches and the save button side by side need this width; a narrower
+  // screen (4:3, portrait) gets a taller canvas instead.
+  canvas.addComponent<Canvas>().minWidth = 1000;
   auto& controller = canvas.addComponent<StartCameraBackNumber>();
   auto& click = canvas.addComponent<AudioSource>();
   click.clip = "click";
@@ -130,7 +134,8 @@ void buildScreen(SceneBuild& b, ColorSelector& picker) {
   ui::image(side, {.sprite = "panel", .color = {0.15f, 0.18f, 0.25f, 0.9f}});
   SceneObject& plate = ui::rect(side, {.name = "Plate", .anchor = {0.5f, 1}, .position = {0, -70}, .size = {300, 80}});
   picker.colorBox = &ui::image(plate, {.sprite = "button", .color = {0, 0, 0, 1}});
-  ui::textRect(plate, {.name = "PlateText", .size = {280, 70}}, {.text = "KART", .size = 48, .color = {0.05f, 0.05f, 0.05f, 1}});
+  controller.plateText =
+      &ui::textRect(plate, {.name = "PlateText", .size = {280, 70}}, {.text = "KART", .size = 48, .color = {0.05f, 0.05f, 0.05f, 1}});
   picker.text = &ui::textRect(side, {.name = "Hex", .anchor = {0.5f, 1}, .position = {0, -145}, .size = {300, 40}},
                               {.text = "000000", .size = 30});
   const char* names[3] = {"Red", "Green", "Blue"};
@@ -168,6 +173,16 @@ void buildScreen(SceneBuild& b, ColorSelector& picker) {
                                          controller.Save();
                                        }})
                        .caption;
+  auto& layout = canvas.addComponent<PlateLayout>();
+  layout.values = side.getComponent<UiRect>();
+  layout.swatches = swatches.getComponent<UiRect>();
+  layout.save = controller.but->object().parent()->getComponent<UiRect>();
+  layout.canvas = &canvas;
+  if (Camera* camera = picker.maincamera.get()) {
+    layout.camera = &camera->object();
+    layout.cameraFieldOfView = camera->fieldOfView;
+  }
+  layout.cameraPosition = plate_scene::kCameraPosition;
   ui::buttonRect(canvas, {.name = "Back", .anchor = {0, 1}, .position = {70, -60}, .size = {90, 90}},
                  {.sprite = "arrow_left", .color = {1, 1, 1, 0.9f}}, {.onClick = [&controller] {
                    controller.Click();

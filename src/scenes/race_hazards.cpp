@@ -139,8 +139,9 @@ void buildForceField(RaceParts& parts) {
   field.sound = &hum;
   sphere.setActive(false);  // the force-field button starts each field
 
-  // The countdown opens from closed by its x scale.
-  SceneObject& panel = ui::rect(scenes::built(parts.canvas), {.name = "ForceFieldCount", .anchor = {0, 1}, .position = {110, -215}, .size = {110, 70}});
+  // The countdown opens from closed by its x scale, beside the button that started the field.
+  SceneObject& panel = ui::rect(scenes::built(parts.canvas),
+                                {.name = "ForceFieldCount", .anchor = {1, 0.5f}, .pivot = {1, 0.5f}, .position = {-135, 55}, .size = {110, 70}});
   ui::image(panel, {.sprite = "panel", .color = {0.1f, 0.35f, 0.6f, 0.85f}, .raycastTarget = false});
   panel.transform().setLocalScale({0, 1, 1});
   UiText& count = ui::textRect(panel, {.name = "Count", .size = {110, 70}}, {.text = "10", .size = 44});

@@ -126,6 +126,9 @@ void buildLevel(SceneBuild& build, RaceParts& parts) {
   level.kitBut = &kitBut;
   level.kit = &badge(kitBut);
   bind(kitBut, ref, [](StartCameraLevel& l) { l.Kit(); });
+  level.kitNotice = &ui::textRect(layer, {.name = "KitNotice", .anchor = {1, 0.5f}, .pivot = {1, 0.5f}, .position = {-20, -50},
+                                          .size = {230, 44}, .active = false},
+                                  {.text = "", .size = 26, .align = TextAlign::Right, .outline = 2});
 
   UiButton& fieldBut = roundButton(layer, "ForceFieldButton", {1, 0.5f}, {-70, 55}, "ring", {0.4f, 0.85f, 1, 1});
   level.forceFieldBut = &fieldBut;

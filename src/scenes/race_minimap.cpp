@@ -14,7 +14,7 @@ namespace kart::race_scene {
 
 namespace {
 
-constexpr float kMapWidth = 190;  // canvas units
+constexpr float kMapWidth = 160;  // canvas units
 constexpr int kPicture = 320;     // texels across: sharp at the map's size on a 4K screen
 
 struct Frame {
@@ -67,10 +67,11 @@ Image coursePicture() {
 void buildMinimap(SceneBuild& build, RaceParts& parts) {
   (void)build;
   AssetRegistry::shared().addSprite("minimap_course", coursePicture);
-  // Left of the kit and force-field buttons, above the pedals: over the landscape beside the
-  // road, where no control is at any window shape. On the HUD buttons' layer, under the panels.
+  // Left of the kit and force-field buttons and of the notices beside them (the kit's answer, the
+  // field's countdown), under the checkpoint hint and above the pedals: over the landscape beside
+  // the road, where no control is at any window shape. On the HUD buttons' layer, under the panels.
   const Frame f = frameOfCourse();
-  SceneObject& map = ui::rect(*parts.levelHud, {.name = "Minimap", .anchor = {1, 0.5f}, .position = {-135 - kMapWidth * 0.5f, 0},
+  SceneObject& map = ui::rect(*parts.levelHud, {.name = "Minimap", .anchor = {1, 0.5f}, .position = {-270 - kMapWidth * 0.5f, -68},
                                                 .size = Vec2(kMapWidth, f.height()) + Vec2(14)});
   ui::image(map, {.sprite = "panel", .color = {0.04f, 0.05f, 0.08f, 0.45f}, .raycastTarget = false});
   ui::imageRect(map, {.name = "Course", .size = {kMapWidth, f.height()}}, {.sprite = "minimap_course", .raycastTarget = false});

@@ -145,12 +145,37 @@ TEST(AchievementsJourney, CollectPaysExactlyTheListedRewardsOnce) {
   EXPECT_EQ(storeValue(store, "Money"), std::to_string(100 + 37 + 2050)) << "a second collect pays nothing";
 }
 
+TEST(AnswerJourney, PressesThatWouldOtherwiseLeaveNothingOnScreenSaySoInThePopup) {
+  TempDir dir;
+  // No settings file: neither the maker's page nor the store page is set.
+  const std::string env = "LC_ALL= LC_MESSAGES= LANG=C KART_SETTINGS=" + dir.file("none.ini");
+  struct Case {
+    const char* what;
+    std::string presses;
+    std::string language;  // --language of the first run
+    std::string popup;
+  } cases[] = {
+      {"More games, Yes", "--press Games@1 --press Yes@1.5", "0", "The page could not be opened"},
+      {"five stars, Submit", "--press Star4@1 --press Submit@1.5", "0", "The page could not be opened"},
+      {"Collect with nothing reached", "--press Achievements@1 --press Collect@2", "5", "Noch keine Belohnungen zum Abholen"},
+  };
+  for (const Case& c : cases) {
+    const std::string store = dir.file(std::string("store_") + c.language + c.presses.substr(8, 4) + ".db");
+    if (c.presses.find("Star4") != std::string::npos) storeSet(store, "Races", "int", "1");  // the rating prompt shows
+    KartRun r = runKart("--headless --seconds 3 " + c.presses + " --language " + c.language + " --store " + store, env);
+    ASSERT_EQ(r.exitCode, 0) << c.what << r.out;
+    EXPECT_EQ(field(r.out, "popup"), c.popup) << c.what;
+    EXPECT_EQ(field(r.out, "money"), "0") << c.what;
+  }
+}
+
 TEST(PlateJourney, AColourPickedByDraggingReachesTheStoreAndThePlatesOfTheMenuAndTheRace) {
   TempDir dir;
   const std::string store = dir.file("store.db");
   // The ring from its top to its right-hand side (hue 90 degrees), then the triangle from its
-  // centre to the hue corner; save returns to the menu.
-  KartRun r = runKart("--headless --scene plate --seconds 5 --drag 640,540-820,360@1 --drag 640,360-640,450@2 --press Save@3 --store " +
+  // centre to the hue corner; save returns to the menu. The picker's centre is at (425, 360), in
+  // the room left of the values panel.
+  KartRun r = runKart("--headless --scene plate --seconds 5 --drag 425,540-605,360@1 --drag 425,360-425,450@2 --press Save@3 --store " +
                       store);
   ASSERT_EQ(r.exitCode, 0) << r.out;
   ASSERT_EQ(field(r.out, "scene"), "main");
@@ -163,7 +188,7 @@ TEST(PlateJourney, AColourPickedByDraggingReachesTheStoreAndThePlatesOfTheMenuAn
   EXPECT_EQ(field(r.out, "plate"), expected);
 
   // Back without saving keeps the colour.
-  r = runKart("--headless --scene plate --seconds 4 --drag 640,540-640,545@1 --press Back@2 --store " + store);
+  r = runKart("--headless --scene plate --seconds 4 --drag 425,540-425,545@1 --press Back@2 --store " + store);
   ASSERT_EQ(r.exitCode, 0) << r.out;
   EXPECT_EQ(field(r.out, "plate"), expected);
 

@@ -184,6 +184,24 @@ TEST_F(StartCameraLevelTest, AKitHealsUpToFullAndTheLastOneDisablesItsButton) {
   EXPECT_FALSE(l.kitBut->interactable);
 }
 
+TEST_F(StartCameraLevelTest, AKitAtFullHealthIsStillSpentAndSaysSoForAMoment) {
+  store.setInt(saved::Kit, 2);
+  StartCameraLevel& l = level();
+  l.kitNotice = &hudWith<UiText>("KitNotice");
+  l.kitNotice->object().setActive(false);
+  step();
+  rig.health->health = 0.7f;
+  l.kitBut->click();
+  EXPECT_FALSE(l.kitNotice->object().activeSelf()) << "a kit that heals needs no word";
+  l.kitBut->click();  // now at full health
+  EXPECT_EQ(store.getInt(saved::Kit), 0) << "the kit is spent as ever";
+  EXPECT_FLOAT_EQ(rig.health->health, 1.0f);
+  EXPECT_TRUE(l.kitNotice->object().activeSelf());
+  EXPECT_EQ(l.kitNotice->text, "Health is already full");
+  for (int n = 0; n < 100; ++n) world.runFrame(0.02);
+  EXPECT_FALSE(l.kitNotice->object().activeSelf()) << "gone after a moment";
+}
+
 TEST_F(StartCameraLevelTest, PressesFasterThanFramesOrBeforeTheSetUpNeverTakeACountBelowZero) {
   struct Case {
     int kits, fields, presses;

@@ -7,6 +7,7 @@
 #include "panels/panel_remove_and_exit.h"
 #include "panels/panel_report.h"
 #include "panels/panel_settings.h"
+#include "platform/ui/ui_router.h"
 
 namespace kart::testing {
 namespace {
@@ -123,6 +124,42 @@ TEST_F(MenuPanels, TheMenuBalancesGiveWayToTheShopsOwn) {
   EXPECT_FALSE(active("PanelShop"));
   EXPECT_TRUE(active("Balances"));
   EXPECT_EQ(menu().moneyText->text, "40");
+}
+
+TEST_F(MenuPanels, AnOpenPanelTakesEveryPressAndTheBackKeyClosesOnlyIt) {
+  open();
+  UiRouter router(world);
+  router.setScreenSize({1280, 720});
+  auto tap = [&](const std::string& name) {
+    SceneObject* o = world.find(name);
+    ASSERT_NE(o, nullptr) << name;
+    const Vec2 at = router.centreOf(*o);
+    router.pointerDown(0, at);
+    router.pointerUp(0, at);
+    frames(1);
+  };
+  tap("Shop");
+  ASSERT_TRUE(active("PanelShop"));
+  // The menu's column shows beside the shop: a tap on it does nothing while the shop is open.
+  SceneObject& achievements = *world.find("PanelAchievements");
+  const float hiddenX = achievements.getComponent<UiRect>()->anchoredPosition.x;
+  for (const char* beside : {"Achievements", "Options", "Games", "Play"}) tap(beside);
+  seconds(1);
+  EXPECT_EQ(achievements.getComponent<UiRect>()->anchoredPosition.x, hiddenX) << "the achievements stay away";
+  EXPECT_FALSE(active("PanelSettings"));
+  EXPECT_FALSE(active("PanelGames"));
+  EXPECT_TRUE(active("PanelShop"));
+  world.input().backPressed = true;
+  frames(1);
+  world.input().backPressed = false;
+  frames(1);
+  EXPECT_FALSE(active("PanelShop"));
+  // Closed, the screen answers again.
+  tap("Achievements");
+  seconds(1);
+  EXPECT_NE(achievements.getComponent<UiRect>()->anchoredPosition.x, hiddenX) << "the achievements slid in";
+  tap("Options");
+  EXPECT_FALSE(active("PanelSettings")) << "now the achievements panel is the one on top";
 }
 
 }  // namespace

@@ -157,6 +157,7 @@ TEST_F(Shop, CoinVideoPaysAHundredThroughTheCountUp) {
   EXPECT_EQ(store.getInt(saved::Money), 140);
   EXPECT_EQ(store.getInt(saved::MoneyPlay), 0);
   EXPECT_EQ(menu().moneyText->text, "140");
+  EXPECT_EQ(shop().money->text, "140") << "the shop's own balance counts up with the menu's";
 
   for (auto [result, popup] : {std::pair{AdResult::Skipped, "Watch the ad to the end to get your reward"},
                                {AdResult::Failed, "Internet connection error"}}) {

@@ -62,17 +62,18 @@ class Plate : public ::testing::Test {
   StartCameraBackNumber* controller = nullptr;
 };
 
-TEST_F(Plate, StartsAtZeroAndRaysThroughTheScreenFindThePicker) {
+TEST_F(Plate, StartsAtTheGaragePlatesColourAndRaysThroughTheScreenFindThePicker) {
   open();
-  EXPECT_EQ(picker->text->text, "000000");
-  for (std::size_t c = 0; c < 3; ++c) EXPECT_EQ(valueText(c), "0");
-  // Screen centre: the picker's centre; 180 px to the right: local x 0.25 (the camera stands
-  // 2.6 in front with a 60 degree view, so 360 px cover 1.5 world units, 0.5 local).
+  EXPECT_EQ(picker->text->text, "FFFFFF") << "no colour saved yet: the garage's white plate";
+  for (std::size_t c = 0; c < 3; ++c) EXPECT_EQ(valueText(c), "255");
+  // The picker stands in the middle of the room left of the values panel, 215 px left of the
+  // screen's centre at 1280 x 720; 180 px to its right: local x 0.25 (the camera stands 2.6 in
+  // front with a 60 degree view, so 360 px cover 1.5 world units, 0.5 local).
   struct Case {
     Vec2 pixel;
     Vec2 local;
     std::uint8_t zone;
-  } cases[] = {{{640, 360}, {0, 0}, 2}, {{820, 360}, {0.25f, 0}, 1}, {{640, 180}, {0, -0.25f}, 1}, {{859, 360}, {0.30417f, 0}, 0}};
+  } cases[] = {{{425, 360}, {0, 0}, 2}, {{605, 360}, {0.25f, 0}, 1}, {{425, 180}, {0, -0.25f}, 1}, {{644, 360}, {0.30417f, 0}, 0}};
   for (const Case& c : cases) {
     world.input().pointerPosition = c.pixel;
     picker->onPointerDown({0, c.pixel, Vec2(0)});
@@ -104,7 +105,7 @@ TEST_F(Plate, PressZonesAtTheirBoundaries) {
   // Outside every zone a drag only refreshes the texts.
   pressAt({0.45f, 0});
   dragTo({0.45f, 0});
-  EXPECT_EQ(picker->finalColor, (Color{0, 0, 0, 0}));
+  EXPECT_EQ(picker->finalColor, (Color{1, 1, 1, 1}));
 }
 
 TEST_F(Plate, TheRingsAnglesGiveTheirHues) {
@@ -162,22 +163,44 @@ TEST_F(Plate, TheTrianglesCornersGiveHueWhiteAndBlack) {
   EXPECT_NEAR(marker.y, 0.8f - 3 * 0.145f, 1e-4f);
 }
 
-TEST_F(Plate, ASwatchSetsTheColourButTheRingMixesFromTheOldPointAgain) {
+TEST_F(Plate, ASwatchMovesTheRingAndTheMarkerToItsColour) {
   open();
-  pressAt({0, 0.125f});  // the hue corner: the final colour is the hue
-  dragTo({0, 0.125f});
-  release();
   picker->SetFinalColor(6);  // blue swatch
   const Color swatch = picker->colors->child(6).getComponent<UiImage>()->color;
   EXPECT_EQ(picker->finalColor, swatch);
   EXPECT_FLOAT_EQ(picker->slider[2]->value(), swatch.b);
-  EXPECT_EQ(picker->selectedColor, (Color{1, 0, 0, 1})) << "the hue stays";
-  picker->SetFinalColor(99);  // no such swatch: nothing
-  EXPECT_EQ(picker->finalColor, swatch);
-  pressAt({0, -0.25f});  // ring at the bottom: cyan, mixed at the old hue corner
-  dragTo({0, -0.25f});
-  expectColor(picker->finalColor, {0, 0.999f, 1, 1}, 2e-3f, "cyan");
+  // Mixing again where the marker now stands gives the swatch back: hue, white and black agree.
+  expectColor(picker->selectedColor, {0, 0.3333f, 1, 1}, 4e-3f, "the hue of the blue swatch");
+  const Vec3 h = picker->handle->transform().localPosition();
+  EXPECT_NEAR(std::hypot(h.x, h.y), 0.225f, 1e-4f) << "the handle stays on the ring";
+  pressAt(picker->innerDelta);
+  dragTo(picker->innerDelta);
+  expectColor(picker->finalColor, swatch, 4e-3f, "the marker's point mixes the swatch");
   release();
+  picker->SetFinalColor(99);  // no such swatch: nothing
+  expectColor(picker->finalColor, swatch, 4e-3f, "no such swatch");
+  // The corners: white, black and a pure hue put the marker on the triangle's corners.
+  struct Corner {
+    Color colour;
+    Vec2 point;
+  } corners[] = {{{1, 1, 1, 1}, {-0.145f, -0.145f}}, {{0, 0, 0, 1}, {0.145f, -0.145f}}, {{1, 0, 0, 1}, {0, 0.125f}}};
+  for (const Corner& c : corners) {
+    picker->ShowColor(c.colour);
+    EXPECT_NEAR(picker->innerDelta.x, c.point.x, 2e-3f);
+    EXPECT_NEAR(picker->innerDelta.y, c.point.y, 2e-3f);
+  }
+}
+
+TEST_F(Plate, OpensWithTheSavedColourAndTheBoughtPlateText) {
+  store.setFloat("R", 0.2f);
+  store.setFloat("G", 0.45f);
+  store.setFloat("B", 0.95f);
+  store.setString("BackNumber", "ZOOM");
+  open();
+  EXPECT_EQ(picker->text->text, ColorSelector::hexCode({0.2f, 0.45f, 0.95f, 1}));
+  EXPECT_FLOAT_EQ(picker->slider[1]->value(), 0.45f);
+  expectColor(picker->colorBox->color, {0.2f, 0.45f, 0.95f, 1}, 1e-5f, "the preview");
+  EXPECT_EQ(controller->plateText->text, "ZOOM");
 }
 
 TEST_F(Plate, ValueTextsCutTowardZeroAndSaveStoresTheSliders) {

@@ -74,14 +74,16 @@ TEST_F(Achievements, RowsShowProgressStarsAndPayEachRewardOnce) {
     std::vector<int> reached;
     int paid;
   } cases[] = {
-      {{}, {{0, "0/90"}, {1, "300/∞"}, {4, "0/30"}, {10, "0/900"}}, {}, 0},
-      {{{"MaxSpeed", 95}}, {{0, "95/90"}}, {0}, 100},
-      {{{"Races", 12}}, {{2, "12/5"}, {3, "12/10"}, {4, "12/30"}}, {2, 3}, 300},
-      {{{"MinTime", 301}}, {{1, "300/301"}}, {}, 0},
-      {{{"MinTime", 250}}, {{1, "300/300"}}, {1}, 150},
+      // Progress never shows past its goal; the best-time row shows the best time against the
+      // time to beat (a dash before the first finish).
+      {{}, {{0, "0/90"}, {1, "-/300"}, {4, "0/30"}, {10, "0/900"}}, {}, 0},
+      {{{"MaxSpeed", 95}}, {{0, "90/90"}}, {0}, 100},
+      {{{"Races", 12}}, {{2, "5/5"}, {3, "10/10"}, {4, "12/30"}}, {2, 3}, 300},
+      {{{"MinTime", 301}}, {{1, "301/300"}}, {}, 0},
+      {{{"MinTime", 250}}, {{1, "250/300"}}, {1}, 150},
       {{{"MinTime", 300}, {"Views", 30}, {"Checkpoints", 899}}, {{1, "300/300"}, {7, "30/30"}, {10, "899/900"}},
        {1, 5, 6, 7, 8, 9}, 150 + 200 + 500 + 1200 + 500 + 1000},
-      {{{"Races", 12}, {"Reward_3", 7}}, {{3, "12/10"}}, {2, 3}, 100},  // row 3 collected before
+      {{{"Races", 12}, {"Reward_3", 7}}, {{3, "10/10"}}, {2, 3}, 100},  // row 3 collected before
   };
   for (const Case& c : cases) {
     store.deleteAll();

@@ -32,7 +32,8 @@ TEST(PanelScreenshot, AchievementsShowAStarAndACheckMark) {
                    st.setInt(saved::rewardKey(0), 1);
                    st.setInt(saved::Races, 5);  // row 2 reached, not collected
                  },
-                 [](World& w) { w.find("PanelAchievements")->getComponent<PanelAchievements>()->Open(); }, 70);
+                 // Past the popup of the failed time query, which shows over every panel.
+                 [](World& w) { w.find("PanelAchievements")->getComponent<PanelAchievements>()->Open(); }, 130);
   SHOOT_OR_SKIP(s);
   // A row is 822 pixels wide: its star 21 pixels in from the left, its check mark 42 in from the right.
   auto star = [&](int row) { return s.centre("Row" + std::to_string(row)) + Vec2(-411 + 21, 0); };
@@ -82,7 +83,8 @@ TEST(PanelScreenshot, RatingPromptWithFourStars) {
                  [](World& w) { w.find("PanelRating")->getComponent<PanelRating>()->SetStars(3); }, 30);
   SHOOT_OR_SKIP(s);
   for (int n = 0; n < 4; ++n) EXPECT_TRUE(bright(s.at(s.centre("Star" + std::to_string(n))))) << n << s.at(s.centre("Star" + std::to_string(n)));
-  EXPECT_LT(brightest(s.at(s.centre("Star4"))), 80) << "the fifth star is dimmed" << s.at(s.centre("Star4"));
+  // Dim, though its light rim's spokes meet at its centre.
+  EXPECT_LT(brightest(s.at(s.centre("Star4"))), 120) << "the fifth star is dimmed" << s.at(s.centre("Star4"));
   const Rgb submit = s.at(s.centre("Submit") + Vec2(-100, 0));
   EXPECT_GT(submit.g, submit.r + 40) << submit;
   // The backdrop dims the garage around the prompt.
@@ -92,13 +94,14 @@ TEST(PanelScreenshot, RatingPromptWithFourStars) {
 TEST(PanelScreenshot, PlateSceneShowsTheRingTheTriangleAndTheSwatches) {
   Shot s = shoot("plate_picker", nullptr, nullptr, 20, kPlateScene);
   SHOOT_OR_SKIP(s);
-  // The ring's hue: left of the centre magenta-violet, right green, below cyan.
-  const Rgb leftSide = s.at(Vec2(475, 360)), rightSide = s.at(Vec2(805, 360)), bottom = s.at(Vec2(640, 195));
+  // The ring's hue: left of the centre magenta-violet, right green, below cyan. Its centre stands
+  // 215 px left of the screen's, in the middle of the room the values panel leaves.
+  const Rgb leftSide = s.at(Vec2(260, 360)), rightSide = s.at(Vec2(590, 360)), bottom = s.at(Vec2(425, 195));
   EXPECT_TRUE(leftSide.r > 120 && leftSide.b > 200 && leftSide.g < 80) << leftSide;
   EXPECT_TRUE(rightSide.g > 200 && rightSide.r < 160 && rightSide.b < 80) << rightSide;
   EXPECT_TRUE(bottom.g > 200 && bottom.b > 200 && bottom.r < 80) << bottom;
   // The triangle: its hue corner red, a white and a black corner below.
-  const Rgb hue = s.at(Vec2(640, 360 + 80)), white = s.at(Vec2(640 - 90, 360 - 90)), black = s.at(Vec2(640 + 90, 360 - 90));
+  const Rgb hue = s.at(Vec2(425, 360 + 80)), white = s.at(Vec2(425 - 90, 360 - 90)), black = s.at(Vec2(425 + 90, 360 - 90));
   EXPECT_GT(hue.r, hue.g + 100) << hue;
   EXPECT_TRUE(bright(white)) << white;
   EXPECT_LT(brightest(black), 60) << black;

@@ -59,12 +59,15 @@ TEST_F(RaceHudLayout, NoTwoElementsOverlapAtAnyWindowShape) {
   ASSERT_NE(banner, nullptr);
   banner->getComponent<UiText>()->setEnabled(true);
   const std::vector<std::string> elements = {
-      "arrow_bg1", "arrow_bg2", "arrow_bg3", "arrow_bg4", "pedal_1", "pedal_2", "Speedometer", "RaceClock",
-      "Coins",     "CoinAnim",  "Gasoline Gauge", "Health Gauge", "Laps", "LastLap", "LowGasoline", "Hint", "PausePlate", "Minimap"};
+      "arrow_bg1",   "arrow_bg2",        "arrow_bg3",        "arrow_bg4",      "pedal_1",         "pedal_2",
+      "Speedometer", "RaceClock",        "Coins",            "CoinAnim",       "Gasoline Gauge",  "Health Gauge",
+      "Laps",        "LastLap",          "LowGasoline",      "Hint",           "PausePlate",      "KitButton",
+      "KitNotice",   "ForceFieldButton", "ForceFieldCount", "Minimap"};
   // The map keeps clear of every control too (they are checked against each other elsewhere).
   const std::vector<std::string> buttons = {"KitButton", "ForceFieldButton", "CheckpointButton", "SteeringButton", "CameraButton"};
   for (const std::string& name : elements)
     if (SceneObject* o = named(name)) o->setActive(true);
+  named("ForceFieldCount")->transform().setLocalScale(Vec3(1));  // open, as while a field runs
   const Vec2 screens[] = {{960, 720}, {1024, 768}, {1280, 720}, {1920, 1080}, {2400, 1080}, {2520, 1080},
                           {720, 1280}, {1080, 2400}, {600, 800}};
   for (Vec2 screen : screens) {

@@ -205,7 +205,8 @@ TEST_P(RaceHudScreenshot, TheMarkerIsNotDrawnOverTheClockButBelowIt) {
 }
 
 // The soft shadow under the kart: the road just behind the rear bumper is darker than the road
-// a few metres to its side, where nothing is above it.
+// a few metres to its side, where nothing is above it (the lighter side: the asphalt has darker
+// patches of its own).
 TEST_P(RaceHudScreenshot, TheKartCastsAShadowOnTheRoad) {
   const SceneObject* shadow = world_.find("KartShadow");
   ASSERT_NE(shadow, nullptr);
@@ -217,7 +218,7 @@ TEST_P(RaceHudScreenshot, TheKartCastsAShadowOnTheRoad) {
     const Rgb c = shot_.mean({s.pixel - Vec2(3), s.pixel + Vec2(3)});
     return c.r + c.g + c.b;
   };
-  const int under = brightness(0, 1.2f), beside = brightness(3.5f, 1.2f);
+  const int under = brightness(0, 1.2f), beside = std::max(brightness(3.5f, 1.2f), brightness(-3.5f, 1.2f));
   EXPECT_LT(under * 5, beside * 4) << "under the kart's tail " << under << ", on open road " << beside;
 }
 

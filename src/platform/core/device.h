@@ -9,8 +9,12 @@ class Device {
  public:
   virtual ~Device() = default;
   virtual void vibrate() { ++vibrations; }
-  // Opens an address in the browser or app store; never through a shell.
-  virtual void openUrl(const std::string& url) { lastUrl = url; }
+  // Opens an address in the browser or app store; never through a shell. False when it could
+  // not be handed over (not a web or store address, no browser).
+  virtual bool openUrl(const std::string& url) {
+    lastUrl = url;
+    return true;
+  }
   virtual void quit() { quitRequested = true; }
   virtual void setKeepScreenOn(bool on) { keepScreenOn = on; }
   // The size the frame is rendered at; the backend scales it to the window.

@@ -113,7 +113,9 @@ void GlUiRenderer::text(const UiNode& n, const std::string& s, float pixelSize, 
                         float outline, Color outlineColor, bool clip) {
   if (s.empty() || pixelSize <= 0) return;
   float width = hi.x - lo.x;
-  TextBlock block = layoutText(glyphs_.atlas(), s, pixelSize, width > 1 ? width : 0, static_cast<TextAlign>(align));
+  // A field scrolls to the typing's end; every other text shrinks until it shows whole in its box.
+  TextBlock block = clip ? layoutText(glyphs_.atlas(), s, pixelSize, width > 1 ? width : 0, static_cast<TextAlign>(align))
+                         : layoutTextToFit(glyphs_.atlas(), s, pixelSize, hi - lo, static_cast<TextAlign>(align));
   const bool severalLines = clip && block.lines > 0 && hi.y - lo.y >= 2 * block.size.y / static_cast<float>(block.lines);
   if (clip) keepLastLines(block, hi.y - lo.y);
   if (glyphs_.needsSync()) {
@@ -195,14 +197,17 @@ void GlUiRenderer::draw(const UiLayout& layout, double seconds) {
     }
     Vec2 size = n.max - n.min;
     if (const UiSlider* s = o.getComponent<UiSlider>(); s && s->enabled()) {
-      float cy = (n.min.y + n.max.y) * 0.5f, h = size.y * 0.3f;
+      // A progress bar fills its whole height; a slider is a thinner track with a knob to drag.
+      float cy = (n.min.y + n.max.y) * 0.5f, h = s->interactable ? size.y * 0.3f : size.y;
       bind(textures_.sprite("bar"), false);
       image(n, Vec2(n.min.x, cy - h * 0.5f), Vec2(n.max.x, cy + h * 0.5f), {0.2f, 0.2f, 0.25f, 0.9f});
       bind(textures_.sprite("bar"), false, Fill::Horizontal, s->normalizedValue());
       image(n, Vec2(n.min.x, cy - h * 0.5f), Vec2(n.max.x, cy + h * 0.5f), {0.35f, 0.75f, 1.0f, 1});
-      float x = n.min.x + size.x * s->normalizedValue(), r = size.y * 0.5f;
-      bind(textures_.sprite("knob"), false);
-      image(n, Vec2(x - r, cy - r), Vec2(x + r, cy + r), {1, 1, 1, 1});
+      if (s->interactable) {
+        float x = n.min.x + size.x * s->normalizedValue(), r = size.y * 0.5f;
+        bind(textures_.sprite("knob"), false);
+        image(n, Vec2(x - r, cy - r), Vec2(x + r, cy + r), {1, 1, 1, 1});
+      }
     }
     if (const UiToggle* t = o.getComponent<UiToggle>(); t && t->enabled()) {
       Vec2 lo = n.min, hi(n.min.x + size.y, n.max.y);
@@ -222,8 +227,10 @@ void GlUiRenderer::draw(const UiLayout& layout, double seconds) {
       bool empty = f->text.empty();
       bool caret = f->focused && std::fmod(seconds, 1.0) < 0.5;
       std::string shown = empty && !f->focused ? f->placeholder : f->text + (caret ? "|" : "");
-      text(n, shown, px, empty && !f->focused ? Color{0.5f, 0.5f, 0.5f, 0.8f} : Color{0.1f, 0.1f, 0.1f, 1}, 0, lo, hi, 0, {},
-           true);
+      // The placeholder is never typed into: it shrinks to show whole, as labels do.
+      const bool placeholder = empty && !f->focused;
+      text(n, shown, px, placeholder ? Color{0.5f, 0.5f, 0.5f, 0.8f} : Color{0.1f, 0.1f, 0.1f, 1}, 0, lo, hi, 0, {},
+           !placeholder);
     }
     if (const UiText* t = o.getComponent<UiText>(); t && t->enabled())
       text(n, t->text, t->fontSize * scale, times(t->color, tint), static_cast<int>(t->align), n.min, n.max,

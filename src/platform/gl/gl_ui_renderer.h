@@ -37,6 +37,7 @@ class GlUiRenderer {
   // A picture over a local rectangle of a node, with the bound texture and fill.
   void image(const UiNode& n, Vec2 lo, Vec2 hi, Color c);
   // `outline` is the rim's width in screen pixels (0: none).
+  // Without `clip` the text shrinks until it shows whole between lo and hi (see layoutTextToFit).
   // With `clip`, only the last lines that fit between lo and hi are drawn, from the top when
   // more than one fits (a text field).
   void text(const UiNode& n, const std::string& s, float pixelSize, Color c, int align, Vec2 lo, Vec2 hi, float outline = 0,

@@ -36,6 +36,29 @@ bool breaksAnywhere(std::uint32_t cp) {
          (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x3000 && cp <= 0x303F);
 }
 
+// Closing punctuation, small kana and the prolonged sound mark never start a line (kinsoku): a
+// break that would put one there moves in front of the character before it.
+bool neverStartsLine(std::uint32_t cp) {
+  switch (cp) {
+    case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF09: case 0x300D: case 0x300F: case 0x3011:
+    case 0x3009: case 0x300B: case 0x3015: case 0xFF1F: case 0xFF01: case 0xFF1A: case 0xFF1B: case 0x30FC:
+    case 0x30FB: case 0x301C: case 0x3005: case 0x309D: case 0x309E: case 0x30FD: case 0x30FE:
+    case ')': case ']': case '}': case ',': case '.': case '!': case '?': case ':': case ';':
+      return true;
+    default:
+      break;
+  }
+  // Small hiragana and katakana.
+  switch (cp) {
+    case 0x3041: case 0x3043: case 0x3045: case 0x3047: case 0x3049: case 0x3063: case 0x3083: case 0x3085:
+    case 0x3087: case 0x308E: case 0x30A1: case 0x30A3: case 0x30A5: case 0x30A7: case 0x30A9: case 0x30C3:
+    case 0x30E3: case 0x30E5: case 0x30E7: case 0x30EE: case 0x30F5: case 0x30F6:
+      return true;
+    default:
+      return false;
+  }
+}
+
 struct Line {
   std::size_t begin, end;  // code point range
   float width;
@@ -66,6 +89,7 @@ TextBlock layoutText(GlyphAtlas& atlas, std::string_view utf8, float pixelSize, 
     float widthAtBreak = 0;
     bool hardBreak = false;
     for (; i < cps.size(); ++i) {
+      if (wrapWidth > 0 && i == start && advance[i] > wrapWidth) block.brokeWord = true;  // one glyph too wide
       if (cps[i] == '\n') {
         hardBreak = true;
         break;
@@ -74,13 +98,16 @@ TextBlock layoutText(GlyphAtlas& atlas, std::string_view utf8, float pixelSize, 
         if (lastBreak != std::string_view::npos) {
           i = lastBreak;
           width = widthAtBreak;
+        } else {
+          block.brokeWord = true;
         }
         break;
       }
-      if (cps[i] == ' ') {
+      const bool nextMayStart = i + 1 >= cps.size() || !neverStartsLine(cps[i + 1]);
+      if (cps[i] == ' ' && nextMayStart) {  // French sets a space before "?" and "!"
         lastBreak = i;
         widthAtBreak = width;
-      } else if (breaksAnywhere(cps[i])) {
+      } else if (breaksAnywhere(cps[i]) && nextMayStart) {
         lastBreak = i + 1;
         widthAtBreak = width + advance[i];
       }
@@ -120,6 +147,27 @@ TextBlock layoutText(GlyphAtlas& atlas, std::string_view utf8, float pixelSize, 
     }
   }
   return block;
+}
+
+TextBlock layoutTextToFit(GlyphAtlas& atlas, std::string_view utf8, float pixelSize, Vec2 box, TextAlign align,
+                          float* usedSize) {
+  // Steps of a tenth down to a third of the asked size; the smallest is used even if it still
+  // does not fit, which a test over every text of the game keeps from happening.
+  constexpr float kStep = 0.9f, kSmallest = 0.33f;
+  float size = pixelSize;
+  TextBlock block = layoutText(atlas, utf8, size, box.x > 1 ? box.x : 0, align);
+  while (box.x > 1 && !fits(block, box) && size * kStep >= pixelSize * kSmallest) {
+    size *= kStep;
+    block = layoutText(atlas, utf8, size, box.x, align);
+  }
+  if (usedSize) *usedSize = size;
+  return block;
+}
+
+bool fits(const TextBlock& block, Vec2 box) {
+  if (block.brokeWord) return false;
+  // Half a pixel of slack: a line exactly as tall as its box fits.
+  return box.y <= 0 || block.size.y <= box.y + 0.5f;
 }
 
 void keepLastLines(TextBlock& block, float height) {

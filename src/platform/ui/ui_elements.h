@@ -40,6 +40,13 @@ class UiImage : public Component {
   bool raycastTarget = true;  // takes pointer presses
 };
 
+// Marks a panel that takes every press while it shows: presses on whatever is drawn beneath it
+// (the screen it covers, other panels, the 3D world) are swallowed. The last one drawn rules.
+class UiModal : public Component {
+ public:
+  UiModal() { takesPointer_ = false; }
+};
+
 // A press and release on the same control calls onClick, if interactable.
 class UiButton : public Component {
  public:
@@ -67,6 +74,8 @@ class UiSlider : public Component {
   float normalizedValue() const;
   void setNormalizedValue(float f) { setValue(minValue + f * (maxValue - minValue)); }
   std::vector<std::function<void(float)>> onValueChanged;
+  // False: a plain progress bar, drawn without a handle and not moved by the pointer.
+  bool interactable = true;
 
  private:
   float value_ = 0;

@@ -36,11 +36,19 @@ bool UiRouter::handlesPointer(const SceneObject& o) {
 UiRouter::Hit UiRouter::hitTest(Vec2 position) {
   layout_.build(world_, screen_);
   const auto& nodes = layout_.nodes();
+  std::size_t modal = 0;
+  bool anyModal = false;
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    if (const UiModal* m = nodes[i].object->getComponent<UiModal>(); m && m->enabled()) {
+      modal = i;
+      anyModal = true;
+    }
   for (std::size_t i = nodes.size(); i-- > 0;) {
     const UiNode& n = nodes[i];
     if (n.parent < 0 || !isHitGraphic(*n.object) || !UiLayout::contains(n, position)) continue;
     Hit hit;
     hit.ui = true;
+    if (anyModal && i < modal) return hit;  // beneath the modal panel
     for (int k = static_cast<int>(i); k >= 0 && nodes[static_cast<std::size_t>(k)].parent >= 0;
          k = nodes[static_cast<std::size_t>(k)].parent) {
       SceneObject* o = nodes[static_cast<std::size_t>(k)].object;
@@ -51,7 +59,9 @@ UiRouter::Hit UiRouter::hitTest(Vec2 position) {
     }
     return hit;
   }
-  return {};
+  Hit none;
+  none.ui = anyModal;  // nothing under the press, but a modal panel covers the world too
+  return none;
 }
 
 SceneObject* UiRouter::receiverAt(Vec2 position) {
@@ -150,7 +160,7 @@ void UiRouter::unfocus() {
 
 void UiRouter::updateSlider(SceneObject& target, Vec2 position) {
   UiSlider* s = target.getComponent<UiSlider>();
-  if (!s) return;
+  if (!s || !s->interactable) return;
   layout_.build(world_, screen_);
   int i = layout_.indexOf(&target);
   if (i < 0) return;

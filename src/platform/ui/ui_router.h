@@ -14,8 +14,11 @@
 //  - A button that is not interactable ignores the press (nothing is delivered).
 //  - Every pointer id (finger) keeps its own target: drags and the release go to it, even when
 //    the release happens outside. A button clicks and a toggle flips only when released over it.
-//  - Sliders follow the pointer along their width; an input field takes the focus on a press
+//  - Sliders follow the pointer along their width (unless not interactable: a progress bar); an input field takes the focus on a press
 //    and gives it up when a press lands anywhere else.
+//  - While an enabled UiModal is laid out, the last one drawn takes every press: a press on
+//    anything drawn before it (what it covers, or no UI at all) is swallowed; it and what is
+//    drawn over it (its own controls, a popup on a higher canvas) work as usual.
 //  - A press that hits no UI asks the world picker (3D colliders), if one is set.
 #include <functional>
 #include <map>

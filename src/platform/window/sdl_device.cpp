@@ -26,14 +26,18 @@ void SdlDevice::vibrate() {
   if (rumbleGamepads) rumbleGamepads();
 }
 
-void SdlDevice::openUrl(const std::string& url) {
+bool SdlDevice::openUrl(const std::string& url) {
   Device::openUrl(url);
   bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0 || url.rfind("market://", 0) == 0;
   if (!web) {
     logLine("device", "not opening an address that is not a web or store address");
-    return;
+    return false;
   }
-  if (SDL_OpenURL(url.c_str()) != 0) logLine("device", std::string("cannot open the browser: ") + SDL_GetError());
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    logLine("device", std::string("cannot open the browser: ") + SDL_GetError());
+    return false;
+  }
+  return true;
 }
 
 void SdlDevice::setKeepScreenOn(bool on) {

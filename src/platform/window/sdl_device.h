@@ -18,7 +18,7 @@ class SdlDevice : public Device {
 
   void vibrate() override;
   // Only web and store addresses are handed on; never through a shell.
-  void openUrl(const std::string& url) override;
+  bool openUrl(const std::string& url) override;
   void setKeepScreenOn(bool on) override;
   // A size of 0 (or less) goes back to rendering at the window's size.
   void setResolution(int width, int height) override;

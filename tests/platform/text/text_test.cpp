@@ -63,6 +63,74 @@ TEST_F(Fonts, LinesWrapAtSpacesOrBetweenIdeographsAndAlign) {
   EXPECT_GT(r, 300.0f);
 }
 
+TEST_F(Fonts, NoLineStartsWithClosingPunctuationOrASmallKana) {
+  GlyphAtlas atlas(fonts);
+  // Wrapped at every width from four to twenty characters (narrower, "ちょっ" has no break left),
+  // no line may start with one of these.
+  const std::string text = "テキストを入力します。ここでは、ラベルを購入し、ナンバープレートの色を設定することができます。ちょっと（試験）です！";
+  const char* neverFirst[] = {"。", "、", "）", "！", "ー", "ョ", "ょ", "っ"};
+  std::vector<Vec2> forbidden;
+  for (const char* c : neverFirst) {
+    const TextBlock one = layoutText(atlas, c, 24, 0, TextAlign::Left);
+    ASSERT_EQ(one.quads.size(), 1u) << c;
+    forbidden.push_back(one.quads[0].uvMin);
+  }
+  const float em = layoutText(atlas, "字", 24, 0, TextAlign::Left).size.x;
+  for (int chars = 4; chars <= 20; ++chars) {
+    const TextBlock b = layoutText(atlas, text, 24, em * static_cast<float>(chars) + 0.5f, TextAlign::Left);
+    for (int line = 0; line < b.lines; ++line) {
+      const GlyphQuad* first = nullptr;
+      for (const GlyphQuad& q : b.quads)
+        if (q.line == line && (!first || q.min.x < first->min.x)) first = &q;
+      ASSERT_NE(first, nullptr);
+      for (std::size_t k = 0; k < forbidden.size(); ++k)
+        EXPECT_NE(first->uvMin, forbidden[k]) << neverFirst[k] << " starts line " << line << " at " << chars << " characters";
+    }
+  }
+  // French puts a space before "?": the line breaks before the word, not before the mark.
+  const float narrow = layoutText(atlas, "ALLER CONTINUER", 32, 0, TextAlign::Left).size.x + 4;
+  const TextBlock french = layoutText(atlas, "ALLER CONTINUER ?", 32, narrow, TextAlign::Left);
+  EXPECT_EQ(french.lines, 2);
+  const TextBlock mark = layoutText(atlas, "?", 32, 0, TextAlign::Left);
+  for (const GlyphQuad& q : french.quads) {
+    if (q.uvMin == mark.quads[0].uvMin) {
+      EXPECT_GT(q.min.x, 20.0f) << "\"?\" alone at a line's start";
+    }
+  }
+}
+
+TEST_F(Fonts, ATextShrinksUntilItShowsWholeInItsBox) {
+  GlyphAtlas atlas(fonts);
+  struct Case {
+    const char* text;
+    Vec2 box;
+    bool shrinks;
+  } cases[] = {
+      {"Play", {200, 60}, false},
+      {"Abholen Auszeichnungen", {150, 40}, true},                     // two lines do not fit the height
+      {"Geschwindigkeit", {150, 200}, true},                           // one word wider than the box
+      {"Fehler einer Verbindung zum Internet", {240, 30}, true},
+      {"あなたはこの購入のための十分なお金を持っていません", {200, 40}, true},
+  };
+  for (const Case& c : cases) {
+    float used = 0;
+    const TextBlock b = layoutTextToFit(atlas, c.text, 32, c.box, TextAlign::Center, &used);
+    EXPECT_TRUE(fits(b, c.box)) << c.text;
+    EXPECT_FALSE(b.brokeWord) << c.text;
+    EXPECT_LE(b.size.y, c.box.y + 0.5f) << c.text;
+    if (c.shrinks) EXPECT_LT(used, 32.0f) << c.text;
+    else EXPECT_FLOAT_EQ(used, 32.0f) << c.text;
+    for (const GlyphQuad& q : b.quads) EXPECT_LE(q.max.x, c.box.x + 1.0f) << c.text;
+  }
+  // An unsized text is laid out as asked, on one line.
+  float used = 0;
+  const TextBlock free = layoutTextToFit(atlas, "Abholen Auszeichnungen", 32, {0, 0}, TextAlign::Left, &used);
+  EXPECT_EQ(free.lines, 1);
+  EXPECT_FLOAT_EQ(used, 32.0f);
+  // A word cut between letters never fits, whatever the height.
+  EXPECT_FALSE(fits(layoutText(atlas, "Geschwindigkeit", 32, 60, TextAlign::Left), {60, 1000}));
+}
+
 TEST_F(Fonts, AFieldKeepsTheLastLinesThatFitMovedToItsTop) {
   GlyphAtlas atlas(fonts);
   TextBlock b = layoutText(atlas, "one two three four five six seven", 32, 90, TextAlign::Left);

@@ -217,6 +217,17 @@ TEST_F(UiFixture, ButtonsClickOnlyWhenReleasedOverThemAndOnlyWhenInteractable) {
   EXPECT_EQ(log.back(), "Play up 0");
 }
 
+TEST_F(UiFixture, AProgressBarIsNotMovedByThePointer) {
+  SceneObject& s = control("Progress", Vec2(0), Vec2(200, 40));
+  UiSlider& bar = s.addComponent<UiSlider>();
+  bar.interactable = false;
+  bar.setValue(0.5f);
+  router.pointerDown(0, centre(Vec2(-90, 0)));
+  router.pointerMove(0, centre(Vec2(90, 0)));
+  router.pointerUp(0, centre(Vec2(90, 0)));
+  EXPECT_FLOAT_EQ(bar.value(), 0.5f);
+}
+
 TEST_F(UiFixture, SlidersFollowThePointerAndTogglesFlipOnClick) {
   SceneObject& s = control("Volume", Vec2(0), Vec2(200, 40));
   UiSlider& slider = s.addComponent<UiSlider>();
@@ -254,6 +265,38 @@ TEST_F(UiFixture, InputFieldTakesTheFocusAndGivesItUpOnAPressElsewhere) {
   EXPECT_EQ(router.focusedField(), nullptr);
   EXPECT_FALSE(field.focused);
   EXPECT_EQ(ended, "Ёжик 刺猬");
+}
+
+TEST_F(UiFixture, AModalPanelTakesEveryPressAndWhatIsDrawnOverItStillWorks) {
+  SceneObject& kart = world.createObject("Kart");
+  kart.addComponent<PointerRecorder>(log);
+  router.setWorldPicker([&](Vec2) { return &kart; });
+  control("Beside", Vec2(-450, 0));  // a menu button the panel does not cover
+  SceneObject& panel = element(*canvas, "Panel", Vec2(0), Vec2(500, 400));
+  UiModal& modal = panel.addComponent<UiModal>();
+  SceneObject& inside = element(panel, "Inside", Vec2(0), Vec2(100, 100));
+  inside.addComponent<PointerRecorder>(log);
+  // A second modal drawn later (the panel opened on top) rules; then a popup on a higher canvas.
+  SceneObject& top = element(*canvas, "Top", Vec2(0, 250), Vec2(200, 80));
+  top.addComponent<UiModal>().setEnabled(false);
+  top.addComponent<PointerRecorder>(log);
+  auto popupRoot = std::make_unique<SceneObject>("PopupCanvas");
+  popupRoot->addComponent<Canvas>().sortOrder = 2;
+  SceneObject& popup = element(world.add(std::move(popupRoot)), "Popup", Vec2(450, 0), Vec2(100, 100));
+  popup.addComponent<PointerRecorder>(log);
+
+  router.pointerDown(1, centre(Vec2(-450, 0)));  // beside the panel: swallowed
+  router.pointerDown(2, centre(Vec2(0, -330)));  // no UI there, the 3D world beneath: swallowed
+  router.pointerDown(3, centre());               // the panel's own control
+  router.pointerDown(4, centre(Vec2(450, 0)));   // the popup over everything
+  top.getComponent<UiModal>()->setEnabled(true);
+  router.pointerDown(5, centre());               // the first panel is now beneath the second
+  router.pointerDown(6, centre(Vec2(0, 250)));
+  top.getComponent<UiModal>()->setEnabled(false);
+  modal.setEnabled(false);
+  router.pointerDown(7, centre(Vec2(-450, 0)));  // closed: the screen works again
+  router.pointerDown(8, centre(Vec2(0, -330)));
+  EXPECT_EQ(log, (std::vector<std::string>{"Inside down 3", "Popup down 4", "Top down 6", "Beside down 7", "Kart down 8"}));
 }
 
 TEST_F(UiFixture, PressesOffTheUiGoToTheWorldPicker) {
