@@ -8,7 +8,7 @@ namespace kart::menu_scene {
 
 void buildTitle(SceneObject& canvas) {
   // Under the energy bar, above the garage's kart: 4:1 like its picture.
-  ui::imageRect(canvas, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -118}, .size = {400, 100}},
+  ui::imageRect(canvas, {.name = "Title", .anchor = {0.5f, 1}, .position = {0, -140}, .size = {400, 100}},
                 {.sprite = "logo", .raycastTarget = false});
   // A round badge on each button's left end, half over its edge, so the caption keeps its room.
   struct Badge {

@@ -137,7 +137,7 @@ TEST_F(MenuLayout, TheMenuScreenAndEveryPanelFitEveryWindowShapeWithoutOverlaps)
   must("Energy").getComponent<UiRect>()->sizeDelta.x = 305;
   std::vector<SceneObject*> screen;
   for (const char* name : {"Coins", "MoneyText", "Diamonds", "DiamondText", "Energy", "Play", "Shop", "Achievements",
-                           "Options", "Games", "Exit", "Report"})
+                           "Options", "Games", "Exit", "Report", "Title"})
     screen.push_back(&must(name));
   expectApartAndOnScreen(screen, "menu");
 
