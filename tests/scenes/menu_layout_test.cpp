@@ -26,19 +26,13 @@
 #include "saved/game_ids.h"
 #include "saved/saved_keys.h"
 #include "scenes/scene_catalog.h"
+#include "layout_box.h"
 
 namespace kart {
 namespace {
 
-struct Box {
-  Vec2 min{1e9f}, max{-1e9f};
-  void add(Vec2 p) {
-    min = glm::min(min, p);
-    max = glm::max(max, p);
-  }
-  bool overlaps(const Box& o) const { return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y; }
-  bool inside(Vec2 screen) const { return min.x >= -0.5f && min.y >= -0.5f && max.x <= screen.x + 0.5f && max.y <= screen.y + 0.5f; }
-};
+using test::Box;
+using test::boxOf;
 
 const Vec2 kScreens[] = {{960, 720}, {1024, 768}, {1280, 720}, {1920, 1080}, {2520, 1080}, {720, 1280}, {1080, 2400}, {600, 800}};
 
@@ -89,15 +83,6 @@ class MenuLayout : public ::testing::Test {
     return *o;
   }
   // The screen box of an object with everything drawn on it.
-  static Box boxOf(const UiLayout& layout, SceneObject& o) {
-    Box b;
-    o.forEachInTree([&](SceneObject& part) {
-      int i = layout.indexOf(&part);
-      if (i >= 0)
-        for (Vec2 c : UiLayout::corners(layout.nodes()[static_cast<std::size_t>(i)])) b.add(c);
-    });
-    return b;
-  }
   // None of `parts` off the screen or on another, at every shape.
   void expectApartAndOnScreen(const std::vector<SceneObject*>& parts, const std::string& what) {
     for (Vec2 screen : kScreens) {

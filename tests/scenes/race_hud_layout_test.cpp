@@ -13,18 +13,13 @@
 #include "platform/ui/ui_rect.h"
 #include "scenes/race_track.h"
 #include "scenes/scene_catalog.h"
+#include "layout_box.h"
 
 namespace kart {
 namespace {
 
-struct Box {
-  Vec2 min{1e9f}, max{-1e9f};
-  void add(Vec2 p) {
-    min = glm::min(min, p);
-    max = glm::max(max, p);
-  }
-  bool overlaps(const Box& o) const { return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y; }
-};
+using test::Box;
+using test::boxOf;
 
 class RaceHudLayout : public test::RaceSceneTest {
  protected:
@@ -33,15 +28,6 @@ class RaceHudLayout : public test::RaceSceneTest {
     world.runFrame(0.02);
   }
   // The screen box of an element with everything drawn on it.
-  static Box boxOf(const UiLayout& layout, SceneObject& o) {
-    Box b;
-    o.forEachInTree([&](SceneObject& part) {
-      int i = layout.indexOf(&part);
-      if (i >= 0)
-        for (Vec2 c : UiLayout::corners(layout.nodes()[static_cast<std::size_t>(i)])) b.add(c);
-    });
-    return b;
-  }
   // Active or not.
   SceneObject* named(const std::string& name) {
     SceneObject* found = nullptr;
