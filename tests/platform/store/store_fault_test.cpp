@@ -26,8 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A temp dir that a child dropped to another user can reach.
-struct TempDir : testing::TempDir {
-  TempDir() { fs::permissions(path(), fs::perms::all); }
+struct ReachableDir : testing::TempDir {
+  ReachableDir() { fs::permissions(path(), fs::perms::all); }
 };
 
 std::string bytesOf(const std::string& path) {
@@ -62,7 +62,7 @@ struct Conditions {
 
 // Runs body in a child under the conditions; gives its exit code, its stderr in *log. Root
 // ignores permissions, so a root child drops to the unprivileged "nobody" first.
-int inChild(const TempDir& dir, const Conditions& c, const std::function<int()>& body, std::string* log) {
+int inChild(const ReachableDir& dir, const Conditions& c, const std::function<int()>& body, std::string* log) {
   const std::string logPath = dir.file("child.log");
   if (c.readOnlyFile) fs::permissions(dir.file("store.db"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   else if (fs::exists(dir.file("store.db"))) fs::permissions(dir.file("store.db"), fs::perms::all);
@@ -83,7 +83,7 @@ int inChild(const TempDir& dir, const Conditions& c, const std::function<int()>&
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-bool nothingMovedAside(const TempDir& dir) {
+bool nothingMovedAside(const ReachableDir& dir) {
   for (const auto& e : fs::directory_iterator(dir.path()))
     if (e.path().string().find(".damaged-") != std::string::npos) return false;
   return true;
@@ -101,7 +101,7 @@ class UnwritableStoreTest : public ::testing::TestWithParam<FaultCase> {};
 // says once that progress is not being saved.
 TEST_P(UnwritableStoreTest, KeepsTheFileAndPlaysOnWithWhatItRead) {
   const FaultCase& c = GetParam();
-  TempDir dir;
+  ReachableDir dir;
   const std::string path = dir.file("store.db");
   makeStore(path, c.journalMode);
   const std::string before = bytesOf(path);
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqliteStoreFaultTest, DamagedFileThatCannotBeMovedStaysAndIsNotSaidToBeMoved) {
-  TempDir dir;
+  ReachableDir dir;
   const std::string path = dir.file("store.db");
   std::ofstream(path, std::ios::binary) << std::string(4096, 'x');
   fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
@@ -181,7 +181,7 @@ pid_t holdWriteLock(const std::string& path, int holdMillis) {
 }
 
 TEST(SqliteStoreFaultTest, LockHeldBrieflyIsWaitedForAndTheWriteLands) {
-  TempDir dir;
+  ReachableDir dir;
   const std::string path = dir.file("store.db");
   makeStore(path);
   pid_t locker = holdWriteLock(path, 800);
@@ -196,7 +196,7 @@ TEST(SqliteStoreFaultTest, LockHeldBrieflyIsWaitedForAndTheWriteLands) {
 }
 
 TEST(SqliteStoreFaultTest, LockHeldTooLongStopsSavingButKeepsFileAndValues) {
-  TempDir dir;
+  ReachableDir dir;
   const std::string path = dir.file("store.db");
   makeStore(path);
   pid_t locker = holdWriteLock(path, 6000);
@@ -218,7 +218,7 @@ TEST(SqliteStoreFaultTest, LockHeldTooLongStopsSavingButKeepsFileAndValues) {
 }
 
 TEST(SqliteStoreFaultTest, DatabaseOfAnotherProgramIsRefusedAndLeftAsItWas) {
-  TempDir dir;
+  ReachableDir dir;
   const std::string path = dir.file("store.db");
   sql(path, "CREATE TABLE players(name TEXT, score INTEGER); INSERT INTO players VALUES('ann', 3);");
   const std::string before = bytesOf(path);
@@ -235,7 +235,7 @@ TEST(SqliteStoreFaultTest, DatabaseOfAnotherProgramIsRefusedAndLeftAsItWas) {
 }
 
 TEST(SqliteStoreFaultTest, RowsWithoutAUsableKeyOrTypeAreSkipped) {
-  TempDir dir;
+  ReachableDir dir;
   const std::string path = dir.file("store.db");
   // The shape another tool might leave: no constraints at all.
   sql(path,
@@ -256,7 +256,7 @@ TEST(SqliteStoreFaultTest, RowsWithoutAUsableKeyOrTypeAreSkipped) {
 }
 
 TEST(SqliteStoreFaultTest, NamesSqliteWouldReadAsUrisAreFiles) {
-  TempDir dir;
+  ReachableDir dir;
   const fs::path cwd = fs::current_path();
   fs::current_path(dir.path());
   for (const char* name : {"file:u.db?mode=memory", ":memory:", "FILE:x.db"}) {
