@@ -323,8 +323,10 @@ Image introPicture(int n, int livery) {
     if (n == 0) {
       const float stand = box(p - Vec2(0.42f, 0.535f), {0.22f, 0.035f}, 0.004f);
       over({0.55f, 0.5f, 0.5f}, cover(stand));
-      if (stand < -px && hashNoise(x / 3, y / 3, 11) > 0.5f)
-        c = Vec3(0.4f + 0.6f * hashNoise(x / 3, y / 3, 12), 0.4f + 0.5f * hashNoise(x / 3, y / 3, 13), 0.4f + 0.5f * hashNoise(x / 3, y / 3, 14)) * 0.8f;
+      // A spectator a dot of about 1/190 of the height, whatever size the picture is drawn at.
+      const int sx = static_cast<int>(u * 190), sy = static_cast<int>(v * 190);
+      if (stand < -px && hashNoise(sx, sy, 11) > 0.5f)
+        c = Vec3(0.4f + 0.6f * hashNoise(sx, sy, 12), 0.4f + 0.5f * hashNoise(sx, sy, 13), 0.4f + 0.5f * hashNoise(sx, sy, 14)) * 0.8f;
       over({0.6f, 0.2f, 0.15f}, cover(box(p - Vec2(0.42f, 0.58f), {0.24f, 0.008f}, 0.003f)));
     }
     if (n == 1) {
