@@ -267,6 +267,13 @@ const std::map<std::string, Recipe>& recipes() {
          noiseBurst(w, 0, 0.5, 0.7, 4, 0.85);
          tone(w, 0, 0.45, 1900, 1500, 0.15, 6, [](double p) { return square(p); });
        }}},
+      // A first-aid kit used: the bag's zip torn open, then a warm major third a step apart,
+      // soft and round where the coin and the checkpoint ring bright.
+      {"kit", {0.0, 0.75, [](Wave& w) {
+         for (int i = 0; i < 5; ++i) noiseBurst(w, i * 0.022, 0.02, 0.45, 60, 0.55);
+         tone(w, 0.14, 0.61, 523.25, 523.25, 0.4, 4, [](double p) { return std::sin(p) + 0.25 * std::sin(2 * p); });
+         tone(w, 0.26, 0.49, 659.25, 659.25, 0.4, 4, [](double p) { return std::sin(p) + 0.25 * std::sin(2 * p); });
+       }}},
       {"heal", {0.0, 0.9, [](Wave& w) {
          tone(w, 0, 0.9, 400, 1200, 0.3, 2, [](double p) { return std::sin(p) * (0.7 + 0.3 * std::sin(p * 0.013)); });
          tone(w, 0.05, 0.85, 800, 2400, 0.12, 3);

@@ -160,6 +160,12 @@ Image livery(int variant) {
   return paint([&](int x, int y) { return liveryAt(l, x, y); });
 }
 
+LiveryColours colours(int variant) {
+  const Livery& l = kLiveries[pick(variant)];
+  auto v = [](Rgb c) { return Vec3(c.r, c.g, c.b); };
+  return {v(l.paint), v(l.accent), v(l.suit), v(l.helmet), v(l.helmetStripe), v(l.visor)};
+}
+
 Image wheelSet(int variant) {
   const WheelLook& w = kWheels[pick(variant)];
   return paint([&](int x, int y) { return wheelAt(w, x, y); });

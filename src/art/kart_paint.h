@@ -23,6 +23,11 @@ UvRect uv(Wheel paint);
 
 // `variant` outside 0..kVariants-1 paints variant 0.
 Image livery(int variant);
+// A livery's main colours, for pictures of the kart drawn apart from the model.
+struct LiveryColours {
+  Vec3 paint, accent, suit, helmet, helmetStripe, visor;
+};
+LiveryColours colours(int variant);
 Image wheelSet(int variant);
 
 }  // namespace kart::kart_paint

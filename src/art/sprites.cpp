@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "art/kart_paint.h"
 #include "art/logo.h"
 #include "platform/core/math.h"
 #include "platform/procedural/paint.h"
@@ -249,10 +250,12 @@ const std::pair<const char*, const char*> kAliases[] = {
 };
 
 // The loading screen's three pictures, drawn with smooth edges at a size that stays sharp on
-// the screen: the red kart from behind on the road into the lap, at dusk past the paddock's
-// grandstand (0), by day under the finish banner (1), and at night along the lake under the
-// moon (2). Drawn at load, 1024 x 576: a fraction of a second for the three. Mountains, hills, kerbs and pines as the course has them.
-Image introPicture(int n) {
+// a screen up to full HD: the player's kart from behind in its livery's colours on the road into the
+// lap, at dusk past the paddock's grandstand (0), by day under the finish banner (1), and at
+// night along the lake under the moon (2). Mountains, hills, kerbs and pines as the course has
+// them. Drawn when first shown, 1600 x 900 (some 0.6 s, the one picture a load shows).
+Image introPicture(int n, int livery) {
+  const kart_paint::LiveryColours paint = kart_paint::colours(livery);
   struct Look {
     Vec3 skyTop, skyLow, far, hills, ground, light;
   };
@@ -260,7 +263,7 @@ Image introPicture(int n) {
                          {{0.22f, 0.48f, 0.92f}, {0.72f, 0.86f, 1.0f}, {0.55f, 0.65f, 0.8f}, {0.3f, 0.55f, 0.25f}, {0.34f, 0.62f, 0.24f}, {1.0f, 1.0f, 1.0f}},
                          {{0.02f, 0.03f, 0.1f}, {0.1f, 0.14f, 0.32f}, {0.12f, 0.15f, 0.28f}, {0.06f, 0.12f, 0.1f}, {0.08f, 0.15f, 0.1f}, {0.5f, 0.55f, 0.75f}}};
   const Look& l = looks[n];
-  constexpr int w = 1024, h = 576;
+  constexpr int w = 1600, h = 900;
   constexpr float horizon = 0.5f;  // of the height, from the top
   const float px = 1.0f / h;
   auto cover = [px](float d) { return std::clamp(0.5f - d / px, 0.0f, 1.0f); };
@@ -322,8 +325,10 @@ Image introPicture(int n) {
     if (n == 0) {
       const float stand = box(p - Vec2(0.42f, 0.535f), {0.22f, 0.035f}, 0.004f);
       over({0.55f, 0.5f, 0.5f}, cover(stand));
-      if (stand < -px && hashNoise(x / 3, y / 3, 11) > 0.5f)
-        c = Vec3(0.4f + 0.6f * hashNoise(x / 3, y / 3, 12), 0.4f + 0.5f * hashNoise(x / 3, y / 3, 13), 0.4f + 0.5f * hashNoise(x / 3, y / 3, 14)) * 0.8f;
+      // A spectator a dot of about 1/190 of the height, whatever size the picture is drawn at.
+      const int sx = static_cast<int>(u * 190), sy = static_cast<int>(v * 190);
+      if (stand < -px && hashNoise(sx, sy, 11) > 0.5f)
+        c = Vec3(0.4f + 0.6f * hashNoise(sx, sy, 12), 0.4f + 0.5f * hashNoise(sx, sy, 13), 0.4f + 0.5f * hashNoise(sx, sy, 14)) * 0.8f;
       over({0.6f, 0.2f, 0.15f}, cover(box(p - Vec2(0.42f, 0.58f), {0.24f, 0.008f}, 0.003f)));
     }
     if (n == 1) {
@@ -335,21 +340,23 @@ Image introPicture(int n) {
         over(dark ? Vec3(0.05f) : Vec3(0.96f), cover(banner));
       }
     }
-    // The kart from behind: rear tyres, body with a white stripe, the driver's helmet and visor.
+    // The kart from behind: rear tyres, body with a stripe of the livery's accent, the driver's
+    // suit, the helmet with its stripe.
     const Vec2 k = p - Vec2(right * 0.5f, 0.2f);
-    const Vec3 red = Vec3(0.88f, 0.12f, 0.1f) * (n == 2 ? 0.7f : 1.0f), tyre(0.06f);
+    const float dim = n == 2 ? 0.7f : 1.0f;
+    const Vec3 body = paint.paint * dim, tyre(0.06f);
     over({0, 0, 0}, 0.45f * cover(box(k - Vec2(0, -0.11f), {0.3f, 0.02f}, 0.02f) - 0.01f));
     for (float s : {-1.0f, 1.0f}) {
       over(tyre, cover(box(k - Vec2(s * 0.22f, -0.02f), {0.06f, 0.085f}, 0.025f)));
       over(Vec3(0.2f), cover(box(k - Vec2(s * 0.22f, -0.02f), {0.06f, 0.008f}, 0.0f)));
     }
-    over(red, cover(box(k - Vec2(0, 0.0f), {0.16f, 0.05f}, 0.02f)));
-    over(Vec3(0.95f), cover(box(k - Vec2(0, 0.0f), {0.16f, 0.008f}, 0.0f)));
+    over(body, cover(box(k - Vec2(0, 0.0f), {0.16f, 0.05f}, 0.02f)));
+    over(paint.accent * dim, cover(box(k - Vec2(0, 0.0f), {0.16f, 0.008f}, 0.0f)));
     over(Vec3(0.15f), cover(box(k - Vec2(0, -0.055f), {0.2f, 0.012f}, 0.006f)));
     over(Vec3(0.92f), cover(box(k - Vec2(0, -0.005f), {0.055f, 0.02f}, 0.004f)));  // the plate
-    over(red * 0.8f, cover(box(k - Vec2(0, 0.075f), {0.07f, 0.04f}, 0.02f)));      // the driver's back
-    over(red, cover(circle(k - Vec2(0, 0.15f), 0.055f)));
-    over(Vec3(0.95f), cover(std::max(circle(k - Vec2(0, 0.15f), 0.055f), std::abs(k.x) - 0.012f)));
+    over(paint.suit * dim, cover(box(k - Vec2(0, 0.075f), {0.07f, 0.04f}, 0.02f)));  // the driver's back
+    over(paint.helmet * dim, cover(circle(k - Vec2(0, 0.15f), 0.055f)));
+    over(paint.helmetStripe * dim, cover(std::max(circle(k - Vec2(0, 0.15f), 0.055f), std::abs(k.x) - 0.012f)));
     over(Vec3(0.4f), cover(segment(k, {0.1f, 0.045f}, {0.12f, 0.075f}, 0.01f)));  // exhaust
     return Color{c.x, c.y, c.z, 1};
   });
@@ -370,7 +377,12 @@ void registerSprites(AssetRegistry& registry) {
   registry.addSprite("glow", shapes::soft);
   registry.addSprite("fill", shapes::bar);
   registry.addSprite("tilt_knob", shapes::knob);
-  for (int n = 0; n < 3; ++n) registry.addSprite("intro" + std::to_string(n), [n] { return introPicture(n); });
+  // "intro0".."intro2" in the first livery; "intro0_1" is picture 0 in livery 1, and so on.
+  for (int n = 0; n < 3; ++n) {
+    registry.addSprite("intro" + std::to_string(n), [n] { return introPicture(n, 0); });
+    for (int k = 0; k < kart_paint::kVariants; ++k)
+      registry.addSprite("intro" + std::to_string(n) + "_" + std::to_string(k), [n, k] { return introPicture(n, k); });
+  }
   registry.addSprite("logo", logoPicture);
 }
 

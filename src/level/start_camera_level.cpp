@@ -104,6 +104,10 @@ void StartCameraLevel::Kit() {
   store().setInt(saved::Kit, left - 1);
   if (kit) kit->text = std::to_string(left - 1);
   if (left - 1 <= 0 && kitBut) kitBut->interactable = false;
+  if (AudioSource* a = kitSound.get()) {
+    a->volume = static_cast<float>(store().getInt(saved::Sound)) * 0.01f;
+    a->play();
+  }
   if (SceneObject* h = world().find(names::kHealth))
     if (auto* hc = h->getComponent<HealthController>()) {
       const bool full = hc->health >= 1;

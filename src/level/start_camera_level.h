@@ -43,6 +43,7 @@ class StartCameraLevel : public Component {
   Ref<SceneObject> backNumber;        // licence plate: a world text with its own renderer
   Ref<MeshRenderer> kart;             // the kart body
   Ref<AudioSource> click;
+  Ref<AudioSource> kitSound;  // a kit used, at the "Sound" volume
   std::int32_t startWidth = 0;
   std::int32_t startHeight = 0;
 

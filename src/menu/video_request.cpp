@@ -9,9 +9,10 @@ namespace kart::video_request {
 
 AdsService* begin(World& world) {
   auto* ads = world.service<AdsService>();
-  // Each initialisation asks the advert service anew.
+  // Each initialisation asks the advert service anew, in the build's test mode as the race's
+  // does: a menu advert that turned it off would drop the "TEST" label from every advert after.
   if (ads)
-    if (const auto* settings = world.service<BuildSettings>()) ads->initialize(settings->adsGameId, false);
+    if (const auto* settings = world.service<BuildSettings>()) ads->initialize(settings->adsGameId, settings->adsTestMode);
   return ads;
 }
 

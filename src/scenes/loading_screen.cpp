@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "panels/kart_introes.h"
 #include "panels/load_scene.h"
 #include "panels/size_bg.h"
 #include "platform/ui/ui_builder.h"
@@ -28,6 +29,7 @@ void dress(SceneObject& screen, std::uint8_t id) {
   loader.intro = &intro;
   loader.progressBar = &progress;
   loader.introes = {Sprite{"intro0"}, Sprite{"intro1"}, Sprite{"intro2"}};
+  screen.addComponent<KartIntroes>().loader = &loader;
   screen.setActive(false);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/wheel_collider.h"
 #include "race/camera_follow_controller.h"
+#include "race/camera_steady.h"
 #include "race/checkpoints_controller.h"
 #include "race/health_controller.h"
 #include "race/kart_controller.h"
@@ -94,6 +95,7 @@ void buildKart(SceneBuild& build, RaceParts& parts) {
   auto& follow = camera.addComponent<CameraFollowController>();
   follow.maxLength = &point;
   follow.objectToFollow = &kart;
+  camera.addComponent<CameraSteady>().kart = &kart;
   parts.camera = &camera;
 
   SceneObject& health = build.root(names::kHealth);

@@ -108,6 +108,9 @@ void buildLevel(SceneBuild& build, RaceParts& parts) {
   AudioSource& click = root.addComponent<AudioSource>();
   click.clip = "click";
   level.click = &click;
+  AudioSource& kitSound = root.createChild("KitSound").addComponent<AudioSource>();
+  kitSound.clip = "kit";
+  level.kitSound = &kitSound;
   const Ref<StartCameraLevel> ref(&level);
 
   // Scene choices the saved ones replace.

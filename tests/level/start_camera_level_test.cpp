@@ -50,6 +50,7 @@ class StartCameraLevelTest : public RaceTest {
     l.backNumber = rig.plate;
     l.kart = rig.mesh->getComponent<MeshRenderer>();
     l.click = &root->addComponent<AudioSource>();
+    l.kitSound = &root->createChild("KitSound").addComponent<AudioSource>();
     l.look = look;
     l.forceFieldObject = fieldObject;
     l.kitBut->onClick.push_back([&l] { l.Kit(); });
@@ -170,6 +171,7 @@ TEST_F(StartCameraLevelTest, CountsAndTheirButtonsAndThePauseCaption) {
 
 TEST_F(StartCameraLevelTest, AKitHealsUpToFullAndTheLastOneDisablesItsButton) {
   store.setInt(saved::Kit, 2);
+  store.setInt(saved::Sound, 40);
   StartCameraLevel& l = level();
   step();
   rig.health->health = 0.5f;
@@ -177,11 +179,15 @@ TEST_F(StartCameraLevelTest, AKitHealsUpToFullAndTheLastOneDisablesItsButton) {
   EXPECT_FLOAT_EQ(rig.health->health, 0.9f);
   EXPECT_EQ(store.getInt(saved::Kit), 1);
   EXPECT_TRUE(l.kitBut->interactable);
+  EXPECT_EQ(l.kitSound->plays(), 1) << "a kit used has its own sound";
+  EXPECT_FLOAT_EQ(l.kitSound->volume, 0.4f);
   l.kitBut->click();
   EXPECT_FLOAT_EQ(rig.health->health, 1.0f) << "capped at full";
   EXPECT_EQ(store.getInt(saved::Kit), 0);
   EXPECT_EQ(l.kit->text, "0");
   EXPECT_FALSE(l.kitBut->interactable);
+  l.Kit();
+  EXPECT_EQ(l.kitSound->plays(), 2) << "no kit left, no sound";
 }
 
 TEST_F(StartCameraLevelTest, AKitAtFullHealthIsStillSpentAndSaysSoForAMoment) {

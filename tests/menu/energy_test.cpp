@@ -176,6 +176,7 @@ TEST_F(EnergyMenu, RefillsForDiamondsAndForAVideo) {
   EXPECT_EQ(store.getInt(saved::Energy), 5);
   EXPECT_FALSE(active("PanelEnergy"));
   EXPECT_EQ(ads->lastPlacement, "video");
+  EXPECT_TRUE(ads->testMode) << "the menu asks in the build's test mode, so its adverts carry the TEST label too";
 }
 
 TEST_F(EnergyMenu, AVideoThatIsNeverReadyTimesOutAfterTenSeconds) {

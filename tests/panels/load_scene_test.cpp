@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "panels/kart_introes.h"
 #include "panels/load_scene.h"
 #include "platform/core/scene_registry.h"
 #include "platform/core/world.h"
@@ -103,6 +104,27 @@ TEST_F(Loader, EachActivationShowsTheStoredPictureAndAdvancesTheCounter) {
     shown.push_back(l.intro->sprite.name);
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"intro0", "intro1", "intro2", "intro0"}));
+}
+
+TEST_F(Loader, ThePicturesShowTheKartChosenWhenTheScreenComesUp) {
+  struct Case {
+    bool present;
+    int kart;
+    const char* shown;
+  } cases[] = {{false, 0, "intro1_0"}, {true, 1, "intro1_1"}, {true, 2, "intro1_2"}, {true, 3, "intro1_0"}, {true, -1, "intro1_0"}};
+  for (const Case& c : cases) {
+    open(0);
+    store.deleteAll();
+    LoadScene& l = loader();
+    l.object().addComponent<KartIntroes>().loader = &l;
+    // Chosen in the shop after the menu was built, before Play.
+    if (c.present) store.setInt(saved::Kart, c.kart);
+    store.setInt(saved::LoadScene, 1);
+    l.object().setActive(true);
+    world.runFrame(0.02);
+    EXPECT_EQ(l.intro->sprite.name, c.shown) << c.kart;
+    EXPECT_EQ(store.getInt(saved::LoadScene), 2) << "the cycle goes on as before";
+  }
 }
 
 TEST_F(Loader, MenuLoaderFillsTheBarWithTheRaceLoadAndGoesWithTheMenu) {

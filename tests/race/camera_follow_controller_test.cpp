@@ -1,7 +1,12 @@
 // The follow camera: the preferred point, pulling in in front of obstacles, the see-through
-// names, the floor height and the inverted report to the hint.
+// names, the floor height and the inverted report to the hint; and the steadied view drawn
+// from it when the kart's nose is thrown up.
+#include <cmath>
+
 #include "platform/physics/physics_world.h"
+#include "platform/render/camera_math.h"
 #include "race/camera_follow_controller.h"
+#include "race/camera_steady.h"
 #include "race_fixture.h"
 
 namespace kart::test {
@@ -101,6 +106,30 @@ TEST_F(RaceFollowCamera, BelowTwoTenthsItStaysAtThatHeightAndReportsTheKartInver
     step();
     EXPECT_EQ(race->isInverted, c.inverted) << c.pointY;
     EXPECT_GE(camPos().y, 0.2f);
+  }
+}
+
+TEST_F(RaceFollowCamera, AKartThrownNoseUpDoesNotDragTheDrawnViewUnderIt) {
+  auto& steady = camera->addComponent<CameraSteady>();
+  steady.kart = kartObject;
+  step(5);
+  const CameraView level = cameraView(*cam, 16.0f / 9);
+  EXPECT_LT(glm::distance(level.position, camPos()), 1e-4f) << "a level kart's view is the follow camera's";
+
+  // A hard hit at a wall throws the nose up 50 degrees within a step; the follow camera's point
+  // swings down behind and under the kart.
+  const float up = glm::radians(50.0f);
+  kartObject->transform().setRotation(lookRotation({0, std::sin(up), std::cos(up)}));
+  for (int frame = 0; frame < 15; ++frame) {
+    step();
+    EXPECT_LT(camPos().y, 0.5f) << "the follow camera itself still goes where it always did";
+    const CameraView drawn = cameraView(*cam, 16.0f / 9);
+    const Vec3 look = glm::normalize(Vec3(0, 0.5f, 0) - drawn.position);
+    EXPECT_GT(drawn.position.y, 1.5f) << frame;
+    EXPECT_LT(look.y, 0) << "it looks down at the kart, never up into it; frame " << frame;
+    EXPECT_LE(std::abs(steady.steadyPitch()), CameraSteady::kMaxPitch);
+    const Vec3 drawnForward = glm::inverse(glm::mat3(drawn.view)) * Vec3(0, 0, -1);
+    EXPECT_GT(glm::dot(glm::normalize(drawnForward), look), 0.999f) << "aimed at the kart; frame " << frame;
   }
 }
 

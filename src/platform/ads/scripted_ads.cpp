@@ -2,7 +2,10 @@
 
 namespace kart {
 
-void ScriptedAds::initialize(const std::string&, bool) { initialized = true; }
+void ScriptedAds::initialize(const std::string&, bool test) {
+  initialized = true;
+  testMode = test;
+}
 
 bool ScriptedAds::isReady(const std::string&) { return initialized && ready && !active(); }
 

@@ -18,6 +18,7 @@ class ScriptedAds : public AdsService, public AdSession {
   int showFrames = 3;
   int shows = 0;
   bool initialized = false;
+  bool testMode = false;  // as the last initialisation asked
   std::string lastPlacement;
 
  protected:

@@ -17,7 +17,7 @@ CameraView cameraView(Vec3 position, Quat rotation, float fovDegrees, float near
 
 CameraView cameraView(const Camera& camera, float aspect) {
   const Transform& t = camera.transform();
-  return cameraView(t.position() + camera.drawOffset, t.rotation(), camera.fieldOfView, camera.nearClip, camera.farClip, aspect);
+  return cameraView(t.position() + camera.steadyOffset + camera.drawOffset, camera.steadyTurn * t.rotation(), camera.fieldOfView, camera.nearClip, camera.farClip, aspect);
 }
 
 ScreenPoint worldToScreen(const CameraView& view, Vec3 world, Vec2 screenSize) {

@@ -134,6 +134,10 @@ class Camera : public RenderComponent {
   // World units added to the camera's position when the frame is drawn (a shake). Drawing only:
   // the object's transform, and every line test or ray the game takes from it, stay put.
   Vec3 drawOffset{0.0f};
+  // A steadier pose to draw from instead of the object's own (a world offset added before the
+  // shake, and a turn applied before the object's rotation). Drawing only, like drawOffset.
+  Vec3 steadyOffset{0.0f};
+  Quat steadyTurn{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 class Light : public RenderComponent {
