@@ -89,6 +89,8 @@ const std::array<Row, kCount> kTexts = {{
     {"Health is already full", "Здоровье уже полное", "生命值已滿", "体力は満タンです", "La santé est déjà pleine",
      "Die Gesundheit ist schon voll", "La salute è già piena", "La salud ya está llena"},
     {"Ghost", "Призрак", "幽靈賽車", "ゴースト", "Fantôme", "Geist", "Fantasma", "Fantasma"},
+    {"Music", "Музыка", "音樂", "音楽", "Musique", "Musik", "Musica", "Música"},
+    {"Sound", "Звук", "音效", "効果音", "Son", "Ton", "Suono", "Sonido"},
 }};
 
 }  // namespace

@@ -39,6 +39,8 @@ enum Id {
   NothingToCollect,  // "Collect" with no reward waiting
   HealthFull,        // the kit button at full health
   Ghost,             // the settings' switch for the best race's ghost
+  Music,             // the settings' two volumes
+  Sound,
   kCount
 };
 

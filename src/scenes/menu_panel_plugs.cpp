@@ -41,10 +41,13 @@ namespace {
 
 constexpr Color kLabel{0.85f, 0.88f, 0.95f, 1};
 
-// A volume row: its icon on the left, the slider to the right.
-UiSlider& volumeRow(SceneObject& panel, const std::string& name, float y, UiImage*& icon) {
+// A volume row: its icon and its name on the left, the slider to the right.
+UiSlider& volumeRow(SceneObject& panel, const std::string& name, own_texts::Id label, float y, UiImage*& icon) {
   icon = &ui::imageRect(panel, {.name = name + "Icon", .position = {-230, y}, .size = {54, 54}}, {.sprite = "sound", .raycastTarget = false});
-  SceneObject& bar = ui::rect(panel, {.name = name, .position = {40, y}, .size = {420, 40}});
+  ui::textRect(panel, {.name = name + "Label", .pivot = {0, 0.5f}, .position = {-195, y}, .size = {140, 50}},
+               {.text = own_texts::text(label, 0), .size = 28, .color = kLabel, .align = TextAlign::Left})
+      .object().addComponent<OwnTextLabel>().id = label;
+  SceneObject& bar = ui::rect(panel, {.name = name, .position = {100, y}, .size = {300, 40}});
   ui::image(bar, {.sprite = "", .color = {0, 0, 0, 0}});
   return bar.addComponent<UiSlider>();
 }
@@ -56,9 +59,9 @@ UiButton& attachSettings(SceneObject& settings, UiText& title, UiText& languageN
   s.settings = &title;
   s.language = &languageName;
   UiImage* icon = nullptr;
-  s.sliders[0] = &volumeRow(settings, "MusicSlider", 150, icon);
+  s.sliders[0] = &volumeRow(settings, "MusicSlider", own_texts::Music, 150, icon);
   s.music = icon;
-  s.sliders[1] = &volumeRow(settings, "SoundSlider", 80, icon);
+  s.sliders[1] = &volumeRow(settings, "SoundSlider", own_texts::Sound, 80, icon);
   s.sound = icon;
   s.musicSprites = {Sprite{"cross"}, Sprite{"music"}};
   s.soundSprites = {Sprite{"cross"}, Sprite{"sound"}};
