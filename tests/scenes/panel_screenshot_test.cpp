@@ -64,7 +64,7 @@ TEST(PanelScreenshot, SettingsInGerman) {
   EXPECT_GT(right - left, 330) << "reset label letters from " << left << " to " << right;
   // Both volumes at 100: the sliders' blue fill reaches their right ends; vibration is on.
   for (const char* slider : {"MusicSlider", "SoundSlider"}) {
-    const Rgb fill = s.at(s.centre(slider) + Vec2(170, 0));
+    const Rgb fill = s.at(s.centre(slider) + Vec2(110, 0));
     EXPECT_GT(fill.b, 200) << slider << fill;
     EXPECT_GT(fill.b, fill.r + 80) << slider << fill;
   }
