@@ -68,9 +68,23 @@ after(async () => {
   fs.rmSync(tmp, { recursive: true, force: true });
 });
 
+// A fresh browser context. Right after another one closed, Chromium under load has answered
+// "Session with given id not found" once in a while, and a moment later serves the next: a
+// bounded retry of that answer alone.
+async function newContext() {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await browser.createBrowserContext();
+    } catch (e) {
+      if (attempt >= 3 || !/Session with given id not found/.test(String(e.message))) throw e;
+      await new Promise((r) => setTimeout(r, 500));
+    }
+  }
+}
+
 // A fresh profile's page (its own storage), focused as a player's would be.
 async function openGame(query, { width = 480, height = 270, scale = 1, context, setup } = {}) {
-  const ctx = context || (await browser.createBrowserContext());
+  const ctx = context || (await newContext());
   const page = await ctx.newPage();
   page.kartLog = [];
   page.on("console", (m) => page.kartLog.push(m.text()));
@@ -326,7 +340,7 @@ test("Exit, Yes: the game ends on a screen with a way back", async () => {
 });
 
 test("installable, and the service worker keeps the build: a second load downloads almost nothing", async () => {
-  const ctx = await browser.createBrowserContext();
+  const ctx = await newContext();
   const page = await openGame("?seconds=2", { context: ctx });
   await summaryOf(page);
   await until(page, "the service worker", () => navigator.serviceWorker.controller || navigator.serviceWorker.ready.then(() => true), 20000);
