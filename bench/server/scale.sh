@@ -10,7 +10,7 @@
 # Each figure is the median of RUNS runs of DURATION under wrk.
 #
 # Usage: bench/server/scale.sh BUILD_DIR
-# Env:   RUNS (3) DURATION (5s) CONNECTIONS (64) WRK_CPUS (10-13) NGINX_CPUS (4-9, one worker
+# Env:   RUNS (3) DURATION (5s) CONNECTIONS (64) WRK_CPUS (11-14) NGINX_CPUS (3-10, one worker
 #        each) PG_CPUS (2-3) PARTS (123: which of the three to run) REPORT_THREADS (the
 #        service's default)
 # The instances use cpus 0-2. nginx proxying costs more CPU per request than an instance, so
@@ -33,8 +33,8 @@ DEPLOY="$HERE/../../deploy"
 RUNS="${RUNS:-3}"
 DURATION="${DURATION:-5s}"
 CONNECTIONS="${CONNECTIONS:-64}"
-WRK_CPUS="${WRK_CPUS:-10-13}"
-NGINX_CPUS="${NGINX_CPUS:-4-9}"
+WRK_CPUS="${WRK_CPUS:-11-14}"
+NGINX_CPUS="${NGINX_CPUS:-3-10}"
 PG_CPUS="${PG_CPUS:-2-3}"
 PARTS="${PARTS:-123}"
 # The number of cpus in a taskset list such as 4-9 or 0,2,5-6.
