@@ -10,7 +10,7 @@
 // kart's liveries) and "wheel0".."wheel2" (its wheel sets; see kart_paint.h for both).
 // Sprites: the HUD's, the menu's and the loading screen's pictures (sprites.cpp lists them);
 // white and tinted by the image's colour, except the gold coin and the three 16:9 loading
-// pictures "intro0".."intro2".
+// pictures "intro0".."intro2" (stand-ins where the game's own captures cannot be made).
 // Clips, mono 16-bit: "engine1", "engine2" (engine layers, looping), "motor" (the engine's
 // audible voice, looping), "skid" (sliding tyres, looping), "music" and "race_music" (the menu's and the race's
 // themes, looping after 64 seconds), and the

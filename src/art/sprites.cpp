@@ -249,7 +249,8 @@ const std::pair<const char*, const char*> kAliases[] = {
     {"accelerator_pedal", "accelerator"}, {"brake_pedal", "brake"},
 };
 
-// The loading screen's three pictures, drawn with smooth edges at a size that stays sharp on
+// The loading screen's stand-ins for its captures of the game (a renderer that cannot capture
+// shows these instead), drawn with smooth edges at a size that stays sharp on
 // a screen up to full HD: the player's kart from behind in its livery's colours on the road into the
 // lap, at dusk past the paddock's grandstand (0), by day under the finish banner (1), and at
 // night along the lake under the moon (2). Mountains, hills, kerbs and pines as the course has

@@ -6,6 +6,7 @@
 #include "panels/load_scene.h"
 #include "panels/size_bg.h"
 #include "platform/ui/ui_builder.h"
+#include "platform/render/render_components.h"
 #include "platform/ui/ui_rect.h"
 
 namespace kart::scenes {
@@ -15,7 +16,7 @@ namespace {
 // Above the race's HUD and panels.
 constexpr int kReplaySortOrder = 10;
 
-void dress(SceneObject& screen, std::uint8_t id) {
+void dress(SceneObject& screen, std::uint8_t id, Camera* garage) {
   ui::image(ui::fill(screen, "Backdrop"), {.sprite = "white", .color = {0.05f, 0.06f, 0.1f, 1}});
   SceneObject& picture = ui::rect(screen, {.name = "Intro", .size = {1280, 720}});
   UiImage& intro = ui::image(picture, {.sprite = "intro0", .raycastTarget = false});
@@ -29,22 +30,24 @@ void dress(SceneObject& screen, std::uint8_t id) {
   loader.intro = &intro;
   loader.progressBar = &progress;
   loader.introes = {Sprite{"intro0"}, Sprite{"intro1"}, Sprite{"intro2"}};
-  screen.addComponent<KartIntroes>().loader = &loader;
+  auto& pictures = screen.addComponent<KartIntroes>();
+  pictures.loader = &loader;
+  pictures.garage = garage;
   screen.setActive(false);
 }
 
 }  // namespace
 
-SceneObject& buildLoadingScreen(SceneObject& canvas) {
+SceneObject& buildLoadingScreen(SceneObject& canvas, Camera* garage) {
   SceneObject& screen = ui::fill(canvas, "LoadScreen");
-  dress(screen, 1);  // the race
+  dress(screen, 1, garage);  // the race
   return screen;
 }
 
 SceneObject& buildReplayScreen(SceneBuild& build) {
   SceneObject& root = build.root("ReplayScreen");
   root.addComponent<Canvas>().sortOrder = kReplaySortOrder;
-  dress(root, 2);  // any id above 1 is the replay path
+  dress(root, 2, nullptr);  // any id above 1 is the replay path
   return root;
 }
 

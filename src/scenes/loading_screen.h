@@ -5,10 +5,15 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/scene_registry.h"
 
+namespace kart {
+class Camera;
+}
+
 namespace kart::scenes {
 
-// The menu's screen inside the menu's canvas: it loads the race.
-SceneObject& buildLoadingScreen(SceneObject& canvas);
+// The menu's screen inside the menu's canvas: it loads the race, showing among its pictures
+// the garage as `garage` sees it when the screen comes up.
+SceneObject& buildLoadingScreen(SceneObject& canvas, Camera* garage);
 // The race's replay screen: a root with a canvas of its own above every other one, because the
 // replay path keeps the loader's whole root alive through the menu and back into the race.
 SceneObject& buildReplayScreen(SceneBuild& build);

@@ -176,7 +176,7 @@ void buildPanels(MenuParts& parts) {
   attachPopupMotion(popup, error, buy);
   rating.getComponent<PanelRating>()->notice = popupNotice(parts);
 
-  menu.loadScene = &scenes::buildLoadingScreen(canvas);
+  menu.loadScene = &scenes::buildLoadingScreen(canvas, menu.object().getComponent<Camera>());
   attachLanguagePanel(languagePanel, menu);
 }
 

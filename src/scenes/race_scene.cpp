@@ -18,6 +18,7 @@
 #include "scenes/race_minimap.h"
 #include "scenes/race_parts.h"
 #include "scenes/race_scenery.h"
+#include "scenes/race_shots.h"
 #include "scenes/race_track.h"
 
 namespace kart {
@@ -35,7 +36,10 @@ SceneRecipe raceSceneRecipe() {
     race_scene::buildScenery(b);
   });
   recipe.stages.push_back([parts](SceneBuild& b) { race_scene::buildCourse(b, *parts); });
-  recipe.stages.push_back([parts](SceneBuild& b) { race_scene::buildKart(b, *parts); });
+  recipe.stages.push_back([parts](SceneBuild& b) {
+    race_scene::buildKart(b, *parts);
+    race_scene::buildIntroShots(b);
+  });
   recipe.stages.push_back([parts](SceneBuild& b) {
     race_scene::buildHud(b, *parts);
     race_scene::buildMinimap(b, *parts);

@@ -2,6 +2,7 @@
 // through the menu back into the race.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "panels/load_scene.h"
 #include "platform/core/scene_registry.h"
 #include "platform/core/world.h"
+#include "platform/render/render_components.h"
+#include "platform/render/renderer.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/ui_builder.h"
 #include "saved/saved_keys.h"
@@ -124,6 +127,60 @@ TEST_F(Loader, ThePicturesShowTheKartChosenWhenTheScreenComesUp) {
     world.runFrame(0.02);
     EXPECT_EQ(l.intro->sprite.name, c.shown) << c.kart;
     EXPECT_EQ(store.getInt(saved::LoadScene), 2) << "the cycle goes on as before";
+  }
+}
+
+// A renderer that captures whatever it is asked to, where it can, and remembers the names.
+struct CapturingRenderer : Renderer {
+  bool canCapture = true;
+  std::set<std::string> shots;
+  std::vector<std::string> asked;
+  void render(const World&, RenderSize, RenderSize, double) override {}
+  bool readFrame(Image&) override { return false; }
+  bool capture(const World&, const Camera&, const std::string& sprite, float aspect) override {
+    asked.push_back(sprite);
+    EXPECT_FLOAT_EQ(aspect, 16.0f / 9.0f) << "the screen fits its pictures as 16:9";
+    if (canCapture) shots.insert(sprite);
+    return canCapture;
+  }
+  bool captured(const std::string& sprite) const override { return shots.count(sprite) > 0; }
+};
+
+// The pictures are the game's own captures: the garage as the screen comes up in the menu, the
+// kart on the track and a stretch as the last race took them; one not taken yet shows another,
+// and without any capture the livery's illustrations stand in.
+TEST_F(Loader, ThePicturesAreCapturesOfTheGameWhereThereAreAny) {
+  struct Case {
+    const char* what;
+    bool garageCamera, canCapture;
+    std::set<std::string> before;  // captured by an earlier race
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"a first Play", true, true, {}, {"shot_garage", "shot_garage", "shot_garage"}},
+      {"after a race", true, true, {"shot_kart", "shot_stretch"}, {"shot_kart", "shot_garage", "shot_stretch"}},
+      {"the race's replay screen", false, true, {"shot_kart", "shot_stretch"}, {"shot_kart", "shot_kart", "shot_stretch"}},
+      {"a renderer that cannot capture", true, false, {}, {"intro0_2", "intro1_2", "intro2_2"}},
+  };
+  for (const Case& c : cases) {
+    open(0);
+    store.deleteAll();
+    store.setInt(saved::Kart, 2);
+    CapturingRenderer renderer;
+    renderer.canCapture = c.canCapture;
+    renderer.shots = c.before;
+    world.setService<Renderer>(&renderer);
+    SceneObject& garage = world.createObject("Garage camera");
+    LoadScene& l = loader();
+    auto& pictures = l.object().addComponent<KartIntroes>();
+    pictures.loader = &l;
+    if (c.garageCamera) pictures.garage = &garage.addComponent<Camera>();
+    l.object().setActive(true);
+    world.runFrame(0.02);
+    std::vector<std::string> shown;
+    for (const Sprite& p : l.introes) shown.push_back(p.name);
+    EXPECT_EQ(shown, c.shown) << c.what;
+    EXPECT_EQ(renderer.asked, c.garageCamera ? std::vector<std::string>{"shot_garage"} : std::vector<std::string>{}) << c.what;
+    world.setService<Renderer>(nullptr);
   }
 }
 

@@ -81,7 +81,11 @@ TEST_F(RaceLevelLookups, TheSetUpHasEveryReferenceAndFindsWhatItLooksUp) {
   EXPECT_NE(world.find("Confetti")->getComponent<ParticleSystem>(), nullptr);
   int cameras = 0;
   for (std::size_t i = 0; i < world.rootCount(); ++i)
-    world.root(i).forEachInTree([&](SceneObject& o) { cameras += o.getComponent<Camera>() != nullptr; });
+    world.root(i).forEachInTree([&](SceneObject& o) {
+      const Camera* c = o.getComponent<Camera>();
+      // The loading screen's views only capture pictures and never draw the race.
+      cameras += c && (c->enabled() || o.parent() != world.find("IntroShots"));
+    });
   EXPECT_EQ(cameras, 2) << "a second camera for the camera button";
 }
 

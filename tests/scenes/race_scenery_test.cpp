@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "platform/render/camera_math.h"
 #include "platform/render/render_components.h"
+#include "platform/render/render_list.h"
+#include "platform/render/renderer.h"
+#include "saved/saved_keys.h"
 #include "race_scene_fixture.h"
 #include "scenes/race_meshes.h"
 #include "scenes/race_scenery.h"
@@ -156,6 +161,53 @@ TEST_F(RaceScenery, TheGarageShowsTheRaceKartWithItsShadowUnderTheSameSun) {
   const float discTop = disc->transform().position().y + 0.02f;
   EXPECT_GT(shadow->transform().position().y, discTop);
   EXPECT_LT(shadow->transform().position().y, discTop + 0.1f);
+}
+
+// What the race asks a renderer to capture, with the camera's name and where the kart appears.
+struct ShotRecorder : Renderer {
+  struct Shot {
+    std::string sprite, camera;
+    int frame;
+    Vec2 kart;  // in the picture, 0-1 from the bottom left
+  };
+  const World* world = nullptr;
+  std::vector<Shot> shots;
+  void render(const World&, RenderSize, RenderSize, double) override {}
+  bool readFrame(Image&) override { return false; }
+  bool capture(const World& w, const Camera& camera, const std::string& sprite, float aspect) override {
+    const Vec3 kart = w.find("Kart")->transform().position();
+    const ScreenPoint p = worldToScreen(cameraView(camera, aspect), kart, Vec2(aspect, 1));
+    shots.push_back({sprite, camera.object().name(), static_cast<int>(w.time().frame), Vec2(p.pixel.x / aspect, p.pixel.y)});
+    return true;
+  }
+};
+
+// The loading screen's pictures of the race are taken on its first frames, one a frame, from
+// cameras that never draw the race: the kart well inside its picture, and the stretch that the
+// "LoadScene" counter picks.
+TEST_F(RaceScenery, TheLoadingScreensPicturesAreTakenOnTheFirstFramesFromCamerasOfTheirOwn) {
+  const char* stretches[] = {"ForestView", "HillView", "LakeView", "ForestView"};
+  for (int counter = 0; counter < 4; ++counter) {
+    world.loadScene(kMenuScene);
+    world.flushSceneLoad();
+    store.setInt(saved::LoadScene, counter);
+    ShotRecorder recorder;
+    world.setService<Renderer>(&recorder);
+    ASSERT_TRUE(world.loadScene("race"));
+    world.flushSceneLoad();
+    for (int n = 0; n < 6; ++n) world.runFrame(1.0 / 60);
+    world.setService<Renderer>(nullptr);
+    ASSERT_EQ(recorder.shots.size(), 2u) << counter;
+    EXPECT_EQ(recorder.shots[0].sprite, "shot_kart");
+    EXPECT_EQ(recorder.shots[0].camera, "KartView");
+    EXPECT_GT(recorder.shots[0].frame, 1) << "the first frame uploads the race's pictures";
+    const Vec2 kart = recorder.shots[0].kart;
+    EXPECT_TRUE(kart.x > 0.3f && kart.x < 0.7f && kart.y > 0.25f && kart.y < 0.75f) << kart.x << "," << kart.y;
+    EXPECT_EQ(recorder.shots[1].sprite, "shot_stretch");
+    EXPECT_EQ(recorder.shots[1].camera, stretches[counter]);
+    EXPECT_EQ(recorder.shots[1].frame, recorder.shots[0].frame + 1);
+    EXPECT_EQ(renderingCamera(world)->object().name(), "Camera") << "the race is drawn by its own camera";
+  }
 }
 
 }  // namespace

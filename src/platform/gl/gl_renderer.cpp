@@ -1,7 +1,10 @@
 #include "platform/gl/gl_renderer.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "platform/core/log.h"
@@ -41,6 +44,8 @@ struct GlRenderer::Impl {
   std::vector<ScreenBox> uiTexts;
   GLuint fbo = 0, colour = 0, depth = 0;
   RenderSize size;
+  RenderSize window;  // at the last frame
+  std::set<std::string> captures;
   bool windowHasDepth = false;
   bool direct = false;  // the last frame went straight into the window
   bool haveFrame = false;
@@ -135,6 +140,7 @@ void GlRenderer::render(const World& world, RenderSize render, RenderSize window
   Impl& m = *impl_;
   if (render.width <= 0 || render.height <= 0) return;
   m.seconds += dt;
+  m.window = window;
   // Drawing straight into the window saves a full-screen copy, which a software rasteriser
   // feels; a lower render resolution needs its own target, scaled up at the end. That copy reads
   // the whole frame, so on a software rasteriser it waits for every pixel before the next frame
@@ -207,6 +213,67 @@ bool GlRenderer::readFrame(Image& out) {
   for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;  // the frame is opaque
   return true;
 }
+
+bool GlRenderer::capture(const World& world, const Camera& camera, const std::string& sprite, float aspect) {
+  Impl& m = *impl_;
+  if (m.window.width <= 0 || m.window.height <= 0 || sprite.empty() || !(aspect > 0.01f && aspect < 100)) return false;
+  // Within what every GL ES 3 device can draw into; a larger window's picture is scaled up.
+  constexpr int kLargest = 4096;
+  double width = std::max<double>(m.window.width, m.window.height * aspect), height = width / aspect;
+  const double fit = std::min(1.0, kLargest / std::max(width, height));
+  const RenderSize s{std::max(1, static_cast<int>(std::lround(width * fit))), std::max(1, static_cast<int>(std::lround(height * fit)))};
+  GLint previousTexture = 0;
+  gl::GetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+  // Drawn into buffers of its own, so the frame being shown and the scaled target stay as they are.
+  GLuint target[2] = {}, buffers[2] = {}, texture = 0;
+  gl::GenFramebuffers(2, target);
+  gl::GenRenderbuffers(2, buffers);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, target[0]);
+  gl::BindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, s.width, s.height);
+  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+  gl::BindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s.width, s.height);
+  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+  gl::GenTextures(1, &texture);
+  gl::BindTexture(GL_TEXTURE_2D, texture);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.width, s.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // Shown at about its own size: no mip levels to make.
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, target[1]);
+  gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  gl::BindFramebuffer(GL_FRAMEBUFFER, target[0]);
+  complete = complete && gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) {
+    gl::Viewport(0, 0, s.width, s.height);
+    m.list.gather(world);
+    m.list.camera = &camera;
+    m.scene.draw(m.list, Vec2(static_cast<float>(s.width), static_cast<float>(s.height)), 0.0f);
+    // GL's rows run from the bottom and a picture's from the top: the copy turns it over.
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, target[0]);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, target[1]);
+    gl::BlitFramebuffer(0, 0, s.width, s.height, 0, s.height, s.width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  } else {
+    logLine("render", "a capture's frame buffer is incomplete");
+  }
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl::DeleteFramebuffers(2, target);
+  gl::DeleteRenderbuffers(2, buffers);
+  gl::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+  if (!complete) {
+    gl::DeleteTextures(1, &texture);
+    return false;
+  }
+  m.textures.adoptSprite(sprite, texture);
+  m.captures.insert(sprite);
+  return true;
+}
+
+bool GlRenderer::captured(const std::string& sprite) const { return impl_->captures.count(sprite) > 0; }
 
 FrameStats GlRenderer::stats() const {
   const SceneStats& s = impl_->scene.stats();

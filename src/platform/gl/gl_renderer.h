@@ -22,6 +22,8 @@ class GlRenderer : public Renderer {
 
   void render(const World& world, RenderSize render, RenderSize window, double dt) override;
   bool readFrame(Image& out) override;
+  bool capture(const World& world, const Camera& camera, const std::string& sprite, float aspect) override;
+  bool captured(const std::string& sprite) const override;
   FrameStats stats() const override;
   void finish() override;
 

@@ -52,4 +52,11 @@ GLuint GlTextureCache::sprite(const std::string& name) {
   return sprites_[name] = upload(AssetRegistry::shared().sprite(name), false);
 }
 
+void GlTextureCache::adoptSprite(const std::string& name, GLuint texture) {
+  auto [it, added] = sprites_.try_emplace(name, texture);
+  if (added) return;
+  if (it->second != texture) gl::DeleteTextures(1, &it->second);
+  it->second = texture;
+}
+
 }  // namespace kart

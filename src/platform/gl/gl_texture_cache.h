@@ -21,6 +21,8 @@ class GlTextureCache {
   // UI and world pictures are clamped at their edges.
   GLuint sprite(const std::string& name);
   GLuint white() { return surface("white"); }
+  // From now on `name` is this texture (drawn by the renderer), which the cache then owns.
+  void adoptSprite(const std::string& name, GLuint texture);
   // Uploads a picture and returns the new texture.
   static GLuint upload(const Image& image, bool repeat, bool mipmaps = true);
 

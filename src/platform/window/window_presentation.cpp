@@ -167,6 +167,7 @@ std::unique_ptr<WindowPresentation> WindowPresentation::open(World& world, const
   m.device->setKeepScreenOn(true);  // a race is played without touching the screen for minutes
   m.updateSizes();
   world.setDevice(m.device.get());
+  world.setService<Renderer>(m.renderer.get());  // scenes capture pictures of themselves through it
   world.addHooks(p.get());
   return p;
 }
@@ -176,6 +177,7 @@ WindowPresentation::~WindowPresentation() {
   if (m.world) {
     m.world->removeHooks(this);
     m.world->setDevice(nullptr);
+    if (m.world->service<Renderer>() == m.renderer.get()) m.world->setService<Renderer>(nullptr);
   }
   if (m.device) m.device->rumbleGamepads = nullptr;
   m.input.reset();

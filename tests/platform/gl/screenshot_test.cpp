@@ -14,6 +14,8 @@
 #include "platform/core/world.h"
 #include "platform/render/camera_math.h"
 #include "platform/gl/gl_renderer.h"
+#include "platform/procedural/asset_registry.h"
+#include "platform/render/primitives.h"
 #include "platform/render/render_components.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_builder.h"
@@ -301,6 +303,75 @@ TEST(FirstFrame, APictureMadeMidFrameLeavesTheQueuedBatchItsOwnTexture) {
     Rgb c = p.at(at);
     EXPECT_TRUE(c.r > 200 && c.g < 60 && c.b < 60) << at.x << "," << at.y << " " << c;
   }
+}
+
+// A capture is the world alone as its camera sees it, the right way up, and UI images of its name
+// show it from then on. The screen is covered by such an image, so a capture that drew the UI
+// would show the grey stand-in.
+TEST(Capture, AnImageShowsTheWorldAsTheCapturingCameraSawIt) {
+  pinGlLibraries();
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  AssetRegistry::shared().addSprite("test_shot", [] {
+    Image grey(4, 4);
+    for (std::size_t i = 0; i < grey.rgba.size(); ++i) grey.rgba[i] = i % 4 == 3 ? 255 : 128;
+    return grey;
+  });
+  SceneRegistry registry;
+  SceneRecipe recipe;
+  recipe.name = "capture";
+  recipe.stages.push_back([](SceneBuild& b) {
+    // The camera that draws the frame sees only green.
+    b.root("Main Camera").addComponent<Camera>().background = {0, 1, 0, 1};
+    // The capturing one, disabled, sees a red box above the middle of a blue view.
+    SceneObject& eye = b.root("Eye");
+    eye.transform().lookAt(Vec3(0, 0, 1));
+    auto& cam = eye.addComponent<Camera>();
+    cam.background = {0, 0, 1, 1};
+    cam.setEnabled(false);
+    SceneObject& box = b.root("Box");
+    box.transform().setPosition(Vec3(0, 1.5f, 6));
+    auto& r = box.addComponent<MeshRenderer>();
+    r.mesh = primitives::box(Vec3(1.5f));
+    r.material.color = {0, 0, 0, 1};
+    r.material.setColor("_EmissionColor", Color{1, 0, 0, 1});
+    SceneObject& canvas = b.root("Canvas");
+    canvas.addComponent<Canvas>();
+    ui::image(ui::fill(canvas, "Shot"), {.sprite = "test_shot"});
+  });
+  registry.add(9, recipe);
+  World world;
+  world.setSceneRegistry(&registry);
+  world.loadScene(9);
+  world.flushSceneLoad();
+  std::string path = ::testing::TempDir() + "kart_capture_" + std::to_string(getpid()) + ".png";
+  WindowOptions o;
+  o.screenshotPath = path;
+  o.screenshotFrame = 4;
+  WindowFailure failure = WindowFailure::None;
+  auto window = WindowPresentation::open(world, o, &failure);
+  if (!window && (failure == WindowFailure::NoVideo || failure == WindowFailure::NoContext))
+    GTEST_SKIP() << "SDL's off-screen video driver cannot create a GL context on this machine";
+  ASSERT_TRUE(window);
+  Renderer* renderer = world.service<Renderer>();
+  ASSERT_EQ(renderer, &window->renderer()) << "scenes reach the renderer as a service";
+  const Camera& eye = *world.find("Eye")->getComponent<Camera>();
+  EXPECT_FALSE(renderer->capture(world, eye, "test_shot", 16.0f / 9)) << "nothing to size it by before a frame";
+  world.runFrame(1.0 / 60);
+  world.runFrame(1.0 / 60);
+  EXPECT_FALSE(renderer->captured("test_shot"));
+  ASSERT_TRUE(renderer->capture(world, eye, "test_shot", 16.0f / 9));
+  EXPECT_TRUE(renderer->captured("test_shot"));
+  for (int i = 0; i < 3 && !world.quitRequested(); ++i) world.runFrame(1.0 / 60);
+  ASSERT_TRUE(window->screenshotWritten());
+  window.reset();
+  EXPECT_EQ(world.service<Renderer>(), nullptr) << "the service goes with the window";
+  const Picture p = Picture::takeFrom(path);
+  ASSERT_EQ(p.width, 1280);
+  // The box's centre is 14 degrees above the view's middle: some 156 pixels up at 60 degrees.
+  const Rgb box = p.at(Vec2(640, 516)), below = p.at(Vec2(640, 150)), corner = p.at(Vec2(20, 700));
+  EXPECT_TRUE(box.r > 200 && box.g < 60 && box.b < 60) << box;
+  EXPECT_TRUE(below.b > 200 && below.r < 60 && below.g < 60) << below;
+  EXPECT_TRUE(corner.b > 200 && corner.g < 60) << corner;
 }
 
 }  // namespace
