@@ -18,6 +18,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/world.h"
 #include "platform/store/browser_store.h"
+#include "platform/ui/ui_elements.h"
 #include "platform/web/fetch_web_client.h"
 
 namespace kart {
@@ -37,10 +38,14 @@ WebGame* game = nullptr;
 
 // What a test or a benchmark in the page can read between frames (window.kartPage.state): the
 // kart's place and heading, which of the panels a back key closes are open, and the store's
-// notice.
-EM_JS(void, kart_page_state, (int scene, int hasKart, float x, float z, float heading, int panels), {
+// notice; and the pictures the loading screens showed, in order (window.kartPage.introes), which
+// a test polling between frames could miss.
+EM_JS(void, kart_page_state, (int scene, int hasKart, float x, float z, float heading, int panels, const char* intro), {
   if (!window.kartPage) return;
-  window.kartPage.state = { scene: scene, kart: hasKart ? { x: x, z: z, heading: heading } : null, panels: panels };
+  const picture = UTF8ToString(intro);
+  window.kartPage.state = { scene: scene, kart: hasKart ? { x: x, z: z, heading: heading } : null, panels: panels, intro: picture };
+  if (picture && picture !== window.kartPage.lastIntro) (window.kartPage.introes = window.kartPage.introes || []).push(picture);
+  window.kartPage.lastIntro = picture;
 });
 
 constexpr const char* kPanels[] = {"PanelSettings", "PanelShop", "PanelLanguage", "PanelRemoveAndExit",
@@ -53,7 +58,11 @@ void publishState(World& world) {
   const SceneObject* kart = world.find("Kart");
   Vec3 p = kart ? kart->transform().position() : Vec3(0);
   Vec3 f = kart ? kart->transform().forward() : Vec3(0, 0, 1);
-  kart_page_state(world.activeSceneIndex(), kart != nullptr, p.x, p.z, std::atan2(f.x, f.z), panels);
+  // The loading screen's picture, while one shows.
+  const SceneObject* intro = world.find("Intro");
+  const UiImage* picture = intro ? intro->getComponent<UiImage>() : nullptr;
+  kart_page_state(world.activeSceneIndex(), kart != nullptr, p.x, p.z, std::atan2(f.x, f.z), panels,
+                  picture ? picture->sprite.name.c_str() : "");
 }
 
 void end() {

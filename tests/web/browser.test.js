@@ -161,6 +161,10 @@ test("fresh store: menu, Play, loading, autopilot race, results, Home, count-up,
   const journey = ["--autopilot=dry", "--ads", "unavailable", "--press", "Play@2", "--press", "Home",
                    "--frame-time", String(FRAME)];
   const page = await openGame(`?autopilot=dry&ads=unavailable&press=Play@2&press=Home&frame_time=${FRAME}`);
+  // The loading screen shows the garage as the game drew it off-screen at Play (no race has been
+  // captured yet): the browser's GL can capture.
+  await until(page, "the loading screen", () => window.kartPage.introes, 60000);
+  await page.screenshot({ path: path.join(shots, "loading.png") });
   let sawRace = false;
   // Back in the menu with the race's coins counted up into Money: the journey is over.
   for (const end = Date.now() + 240000; ; ) {
@@ -172,6 +176,7 @@ test("fresh store: menu, Play, loading, autopilot race, results, Home, count-up,
     await new Promise((r) => setTimeout(r, 500));
   }
   await page.screenshot({ path: path.join(shots, "journey-menu.png") });
+  assert.deepEqual(await page.evaluate(() => window.kartPage.introes), ["shot_garage"]);
   const store = await storeOf(page);
   const desktop = desktopStore([...journey, "--seconds", "200"], path.join(tmp, "journey.db"));
   for (const key of ["Energy", "LoadScene", "MoneyPlay", "Kit", "ForceField", "Language", "Music", "Sound"])
