@@ -62,6 +62,37 @@ struct Picture {
 
 std::ostream& operator<<(std::ostream& o, Rgb c) { return o << "(" << c.r << "," << c.g << "," << c.b << ")"; }
 
+// A window on SDL's off-screen driver that writes frame `frame` of `world` as a PNG; `skip` where
+// the driver cannot make a GL context on this machine.
+struct ScreenshotWindow {
+  std::string path;
+  std::unique_ptr<WindowPresentation> window;
+  bool skip = false;
+};
+ScreenshotWindow openScreenshotWindow(World& world, const std::string& tag, long frame) {
+  pinGlLibraries();
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ScreenshotWindow w;
+  w.path = ::testing::TempDir() + "kart_" + tag + "_" + std::to_string(getpid()) + ".png";
+  WindowOptions o;
+  o.screenshotPath = w.path;
+  o.screenshotFrame = frame;
+  WindowFailure failure = WindowFailure::None;
+  registerGameArt();
+  w.window = WindowPresentation::open(world, o, &failure);
+  w.skip = !w.window && (failure == WindowFailure::NoVideo || failure == WindowFailure::NoContext);
+  return w;
+}
+constexpr const char* kNoContext = "SDL's off-screen video driver cannot create a GL context on this machine";
+
+// A world holding only the scene `recipe` builds.
+void loadOnly(World& world, SceneRegistry& registry, SceneRecipe recipe) {
+  registry.add(9, std::move(recipe));
+  world.setSceneRegistry(&registry);
+  world.loadScene(9);
+  world.flushSceneLoad();
+}
+
 class Screenshot : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -209,8 +240,6 @@ TEST_F(Screenshot, EveryLanguageLineHasInk) {
 // UI laid out for it, and scales the frame to the window; a size that would save under a fifth
 // of the pixels is drawn at the window's own, where the scaled copy would cost more.
 TEST(RenderResolution, FramesAreDrawnAtTheDeviceResolutionUnlessNearlyTheWindows) {
-  pinGlLibraries();
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
   const struct {
     int width, height;        // asked of the device
     int drawnW, drawnH;       // the frame read back
@@ -223,16 +252,11 @@ TEST(RenderResolution, FramesAreDrawnAtTheDeviceResolutionUnlessNearlyTheWindows
     world.setSceneRegistry(&registry);
     world.loadScene(kDemoScene);
     world.flushSceneLoad();
-    std::string path = ::testing::TempDir() + "kart_low_res_" + std::to_string(getpid()) + ".png";
-    WindowOptions o;
-    o.screenshotPath = path;
-    o.screenshotFrame = 3;
-    WindowFailure failure = WindowFailure::None;
-    registerGameArt();
-    auto window = WindowPresentation::open(world, o, &failure);
-    if (!window && (failure == WindowFailure::NoVideo || failure == WindowFailure::NoContext))
-      GTEST_SKIP() << "SDL's off-screen video driver cannot create a GL context on this machine";
-    ASSERT_TRUE(window);
+    ScreenshotWindow shot = openScreenshotWindow(world, "low_res", 3);
+    if (shot.skip) GTEST_SKIP() << kNoContext;
+    ASSERT_TRUE(shot.window);
+    auto& window = shot.window;
+    const std::string& path = shot.path;
     world.device().setResolution(c.width, c.height);
     for (int i = 0; i < 10 && !world.quitRequested(); ++i) world.runFrame(1.0 / 60);
     ASSERT_TRUE(window->screenshotWritten());
@@ -266,8 +290,6 @@ TEST(RenderResolution, SoftwareRasterisersAreToldFromChipsByTheirRendererName) {
 // Pictures are made on first use, in the middle of the UI's batching: the batch queued before
 // a new picture must still be drawn with its own texture, from the very first frame.
 TEST(FirstFrame, APictureMadeMidFrameLeavesTheQueuedBatchItsOwnTexture) {
-  pinGlLibraries();
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
   SceneRegistry registry;
   SceneRecipe recipe;
   recipe.name = "two pictures";
@@ -278,21 +300,13 @@ TEST(FirstFrame, APictureMadeMidFrameLeavesTheQueuedBatchItsOwnTexture) {
     ui::imageRect(canvas, {.name = "Plain", .position = {-200, 0}, .size = {200, 200}}, {.color = {1, 0, 0, 1}});
     ui::imageRect(canvas, {.name = "Arrow", .position = {200, 0}, .size = {200, 200}}, {.sprite = "arrow_left"});
   });
-  registry.add(9, recipe);
   World world;
-  world.setSceneRegistry(&registry);
-  world.loadScene(9);
-  world.flushSceneLoad();
-  std::string path = ::testing::TempDir() + "kart_first_frame_" + std::to_string(getpid()) + ".png";
-  WindowOptions o;
-  o.screenshotPath = path;
-  o.screenshotFrame = 1;
-  WindowFailure failure = WindowFailure::None;
-  registerGameArt();
-  auto window = WindowPresentation::open(world, o, &failure);
-  if (!window && (failure == WindowFailure::NoVideo || failure == WindowFailure::NoContext))
-    GTEST_SKIP() << "SDL's off-screen video driver cannot create a GL context on this machine";
-  ASSERT_TRUE(window);
+  loadOnly(world, registry, std::move(recipe));
+  ScreenshotWindow shot = openScreenshotWindow(world, "first_frame", 1);
+  if (shot.skip) GTEST_SKIP() << kNoContext;
+  ASSERT_TRUE(shot.window);
+  auto& window = shot.window;
+  const std::string& path = shot.path;
   for (int i = 0; i < 3 && !world.quitRequested(); ++i) world.runFrame(1.0 / 60);
   ASSERT_TRUE(window->screenshotWritten());
   window.reset();
@@ -309,8 +323,6 @@ TEST(FirstFrame, APictureMadeMidFrameLeavesTheQueuedBatchItsOwnTexture) {
 // show it from then on. The screen is covered by such an image, so a capture that drew the UI
 // would show the grey stand-in.
 TEST(Capture, AnImageShowsTheWorldAsTheCapturingCameraSawIt) {
-  pinGlLibraries();
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
   AssetRegistry::shared().addSprite("test_shot", [] {
     Image grey(4, 4);
     for (std::size_t i = 0; i < grey.rgba.size(); ++i) grey.rgba[i] = i % 4 == 3 ? 255 : 128;
@@ -338,20 +350,13 @@ TEST(Capture, AnImageShowsTheWorldAsTheCapturingCameraSawIt) {
     canvas.addComponent<Canvas>();
     ui::image(ui::fill(canvas, "Shot"), {.sprite = "test_shot"});
   });
-  registry.add(9, recipe);
   World world;
-  world.setSceneRegistry(&registry);
-  world.loadScene(9);
-  world.flushSceneLoad();
-  std::string path = ::testing::TempDir() + "kart_capture_" + std::to_string(getpid()) + ".png";
-  WindowOptions o;
-  o.screenshotPath = path;
-  o.screenshotFrame = 4;
-  WindowFailure failure = WindowFailure::None;
-  auto window = WindowPresentation::open(world, o, &failure);
-  if (!window && (failure == WindowFailure::NoVideo || failure == WindowFailure::NoContext))
-    GTEST_SKIP() << "SDL's off-screen video driver cannot create a GL context on this machine";
-  ASSERT_TRUE(window);
+  loadOnly(world, registry, std::move(recipe));
+  ScreenshotWindow shot = openScreenshotWindow(world, "capture", 4);
+  if (shot.skip) GTEST_SKIP() << kNoContext;
+  ASSERT_TRUE(shot.window);
+  auto& window = shot.window;
+  const std::string& path = shot.path;
   Renderer* renderer = world.service<Renderer>();
   ASSERT_EQ(renderer, &window->renderer()) << "scenes reach the renderer as a service";
   const Camera& eye = *world.find("Eye")->getComponent<Camera>();
