@@ -7,7 +7,6 @@
 //   ghost shown|hidden frames N median M ms p99 P ms
 // Usage: bench_ghost_frames [--hidden] [--frames N]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +14,8 @@
 #include <vector>
 
 #include "app/race_recorder.h"
+#include "art/game_art.h"
+#include "frame_timing.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   recorder->setBest(best);
   WindowOptions o;
   o.vsync = false;
+  registerGameArt();  // the race as it is drawn, not the missing pictures' checkers
   std::unique_ptr<WindowPresentation> window = WindowPresentation::open(world, o);
   if (!window) {
     std::fprintf(stderr, "no GL context\n");
@@ -83,17 +85,9 @@ int main(int argc, char** argv) {
   enableAutopilot(world, false);
   world.loadScene("race");
   world.flushSceneLoad();
-  std::vector<double> ms;
-  for (long f = 0; f < frames && !world.quitRequested(); ++f) {
-    const auto begin = std::chrono::steady_clock::now();
-    world.runFrame(1.0 / 60);
-    window->renderer().finish();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-  }
-  std::vector<double> rest(ms.begin() + 1, ms.end());
-  std::sort(rest.begin(), rest.end());
-  auto quantile = [&](double q) { return rest[static_cast<std::size_t>(q * static_cast<double>(rest.size() - 1))]; };
-  std::printf("ghost %-6s frames %zu median %.2f ms p99 %.2f ms\n", hidden ? "hidden" : "shown", ms.size(), quantile(0.5), quantile(0.99));
+  const bench::FrameTimes t = bench::timeFrames(world, window->renderer(), frames);
+  std::printf("ghost %-6s frames %zu median %.2f ms p99 %.2f ms\n", hidden ? "hidden" : "shown", t.rest.size() + 1, t.quantile(0.5),
+              t.quantile(0.99));
   world.clear();
   return 0;
 }

@@ -7,7 +7,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "art/game_art.h"
+#include "frame_timing.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
@@ -57,22 +57,11 @@ int main(int argc, char** argv) {
   world.loadScene("race");
   world.flushSceneLoad();
 
-  std::vector<double> ms;
-  ms.reserve(static_cast<std::size_t>(frames));
-  for (long f = 0; f < frames && !world.quitRequested(); ++f) {
-    const auto begin = std::chrono::steady_clock::now();
-    world.runFrame(1.0 / 60);
-    window->renderer().finish();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-  }
-  const double first = ms.front();
-  std::vector<double> rest(ms.begin() + 1, ms.end());
-  std::sort(rest.begin(), rest.end());
-  auto quantile = [&](double q) { return rest[static_cast<std::size_t>(q * static_cast<double>(rest.size() - 1))]; };
+  const bench::FrameTimes t = bench::timeFrames(world, window->renderer(), frames);
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  std::printf("frames %zu first %.1f ms median %.2f ms p99 %.2f ms max %.2f ms peak_rss %ld MB\n", ms.size(), first,
-              quantile(0.5), quantile(0.99), rest.back(), u.ru_maxrss / 1024);
+  std::printf("frames %zu first %.1f ms median %.2f ms p99 %.2f ms max %.2f ms peak_rss %ld MB\n", t.rest.size() + 1, t.first,
+              t.quantile(0.5), t.quantile(0.99), t.max(), u.ru_maxrss / 1024);
   world.clear();
   return 0;
 }
