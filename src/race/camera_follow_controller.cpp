@@ -10,14 +10,9 @@
 
 namespace kart {
 
-namespace {
-
-// Pick-ups, fields and tank parts the camera looks through.
-bool seeThrough(const std::string& n) {
+bool CameraFollowController::seesThrough(const std::string& n) {
   return n == names::kTank || n == names::kWheelCol || n == names::kGasoline || n == names::kHealthField;
 }
-
-}  // namespace
 
 void CameraFollowController::start() {
   cam = object().getComponent<Camera>();
@@ -34,7 +29,7 @@ void CameraFollowController::update() {
   LineHit hit{};
   const PhysicsWorld* physics = world().service<PhysicsWorld>();
   if (physics && physics->linecast(kartPos, correction, hit)) {
-    if (!hit.object || !seeThrough(hit.object->name())) {
+    if (!hit.object || !seesThrough(hit.object->name())) {
       if (cam) cam->useOcclusionCulling = false;
       const float d = glm::distance(kartPos, hit.point);
       correction = kartPos - d * target->transform().forward();

@@ -95,7 +95,9 @@ void buildKart(SceneBuild& build, RaceParts& parts) {
   auto& follow = camera.addComponent<CameraFollowController>();
   follow.maxLength = &point;
   follow.objectToFollow = &kart;
-  camera.addComponent<CameraSteady>().kart = &kart;
+  auto& steady = camera.addComponent<CameraSteady>();
+  steady.kart = &kart;
+  steady.point = &point;
   parts.camera = &camera;
 
   SceneObject& health = build.root(names::kHealth);

@@ -1,6 +1,6 @@
 // The follow camera: the preferred point, pulling in in front of obstacles, the see-through
 // names, the floor height and the inverted report to the hint; and the steadied view drawn
-// from it when the kart's nose is thrown up.
+// from it when a hit throws the kart about.
 #include <cmath>
 
 #include "platform/physics/physics_world.h"
@@ -112,6 +112,7 @@ TEST_F(RaceFollowCamera, BelowTwoTenthsItStaysAtThatHeightAndReportsTheKartInver
 TEST_F(RaceFollowCamera, AKartThrownNoseUpDoesNotDragTheDrawnViewUnderIt) {
   auto& steady = camera->addComponent<CameraSteady>();
   steady.kart = kartObject;
+  steady.point = point;
   step(5);
   const CameraView level = cameraView(*cam, 16.0f / 9);
   EXPECT_LT(glm::distance(level.position, camPos()), 1e-4f) << "a level kart's view is the follow camera's";
@@ -130,6 +131,76 @@ TEST_F(RaceFollowCamera, AKartThrownNoseUpDoesNotDragTheDrawnViewUnderIt) {
     EXPECT_LE(std::abs(steady.steadyPitch()), CameraSteady::kMaxPitch);
     const Vec3 drawnForward = glm::inverse(glm::mat3(drawn.view)) * Vec3(0, 0, -1);
     EXPECT_GT(glm::dot(glm::normalize(drawnForward), look), 0.999f) << "aimed at the kart; frame " << frame;
+  }
+}
+
+// The drawn view's place and aim, as the renderer takes them.
+struct Drawn {
+  Vec3 position, forward, right;
+};
+Drawn drawnView(const Camera& cam) {
+  const CameraView v = cameraView(cam, 16.0f / 9);
+  const glm::mat3 toWorld = glm::inverse(glm::mat3(v.view));
+  return {v.position, glm::normalize(toWorld * Vec3(0, 0, -1)), glm::normalize(toWorld * Vec3(1, 0, 0))};
+}
+
+TEST_F(RaceFollowCamera, AKartRolledOrThrownAboutIsDrawnFromBehindAndAboveAtTheUsualDistance) {
+  SceneObject& floor = world.createObject("Floor");
+  floor.transform().setPosition({0, -0.5f, 0});
+  floor.addComponent<BoxCollider>().size = {60, 1, 60};
+  auto& steady = camera->addComponent<CameraSteady>();
+  steady.kart = kartObject;
+  steady.point = point;
+  const Vec3 kartPos(0, 0.5f, 0);
+  const float usualDistance = glm::length(Vec3(0, 2, -6));
+  struct Pose {
+    const char* name;
+    Vec3 forward, up;  // the kart's, as a hard hit leaves it
+  } poses[] = {
+      {"on its side", {0, 0, 1}, {1, 0, 0}},
+      {"past its side", {0, 0, 1}, {0.87f, -0.5f, 0}},
+      {"on its roof", {0, 0, 1}, {0, -1, 0}},
+      {"standing on its tail, the floor close behind", {0, 0.97f, 0.26f}, {0, 0.26f, -0.97f}},
+      {"nose up, rolled and turned", {0.5f, 0.64f, 0.59f}, {0.5f, 0.32f, -0.8f}},
+      {"nose down", {0, -0.5f, 0.87f}, {0, 0.87f, 0.5f}},
+  };
+  for (const Pose& p : poses) {
+    kartObject->transform().setRotation(identityRotation());
+    step(30);
+    kartObject->transform().setRotation(lookRotation(glm::normalize(p.forward), glm::normalize(p.up)));
+    const Vec3 f = kartObject->transform().forward();
+    const Vec3 behind = -glm::normalize(Vec3(f.x, 0, f.z));
+    for (int frame = 0; frame < 15; ++frame) {
+      step();
+      const Drawn d = drawnView(*cam);
+      const Vec3 toCamera = d.position - kartPos;
+      EXPECT_GE(toCamera.y, 2 - 1e-3f) << p.name << ": never below its usual height over the kart; frame " << frame;
+      EXPECT_NEAR(glm::length(toCamera), usualDistance, 1e-3f) << p.name << "; frame " << frame;
+      EXPECT_GT(glm::dot(glm::normalize(Vec3(toCamera.x, 0, toCamera.z)), behind), 0.999f) << p.name << ": behind it; frame " << frame;
+      EXPECT_GT(glm::dot(d.forward, -glm::normalize(toCamera)), 0.999f) << p.name << ": aimed at the kart; frame " << frame;
+      EXPECT_LT(std::abs(d.right.y), 1e-3f) << p.name << ": the horizon stays level; frame " << frame;
+    }
+  }
+}
+
+TEST_F(RaceFollowCamera, TheDrawnViewComesInFrontOfAWallButNotOfAPickUp) {
+  auto& steady = camera->addComponent<CameraSteady>();
+  steady.kart = kartObject;
+  steady.point = point;
+  kartObject->transform().setRotation(lookRotation({0, 0, 1}, {1, 0, 0}));  // on its side
+  // The segment from the kart (0, 0.5, 0) to the drawn point (0, 2.5, -6) meets the wall's face
+  // z = -2.75: the view comes to that distance straight behind the kart, at the point's height.
+  const float wallDistance = glm::length(Vec3(0, 2, -6) * (2.75f / 6));
+  struct Case {
+    const char* name;
+    Vec3 drawnAt;
+  } cases[] = {{"Barrier", {0, 2.5f, -wallDistance}}, {"Gasoline", {0, 2.5f, -6}}};
+  for (const Case& c : cases) {
+    SceneObject& w = wall(c.name, -3);
+    step(2);
+    EXPECT_LT(glm::distance(drawnView(*cam).position, c.drawnAt), 0.06f) << c.name;
+    world.destroy(w);
+    step();
   }
 }
 

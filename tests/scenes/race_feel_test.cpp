@@ -180,8 +180,11 @@ TEST_F(RaceFeel, TheViewShakesOnlyAtABlowAndSettlesToRestWithinAThirdOfASecond) 
       if (n >= 10) late = std::max(late, offset);
       // The follow camera's own place, which its line test and the race use, never moves.
       ASSERT_EQ(cameraObject.transform().position(), point.transform().position()) << c.what;
+      // The shake moves only the drawn view; a kart on its wheels is drawn from about the
+      // follow camera's place (the steady view leaves out only its slight roll and pitch).
       const CameraView drawn = cameraView(camera, 16.0f / 9);
-      ASSERT_EQ(drawn.position, point.transform().position() + camera.drawOffset) << c.what;
+      ASSERT_EQ(drawn.position, point.transform().position() + camera.steadyOffset + camera.drawOffset) << c.what;
+      ASSERT_LT(glm::length(camera.steadyOffset), 0.1f) << c.what;
     }
     EXPECT_EQ(health.health < before, c.shakes) << c.what;
     if (c.shakes) {
