@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/device.h"
+#include "platform/core/world.h"
 #include "platform/ui/ui_rect.h"
 
 namespace kart {
@@ -11,6 +13,17 @@ void Minimap::awake() { race_ = Ref<RaceState>(&RaceState::of(*this)); }
 Vec2 Minimap::toMap(Vec3 p) const { return (Vec2(p.x, p.z) - worldCentre) * (mapWidth / worldWidth); }
 
 void Minimap::update() {
+  const Device& d = world().device();
+  const float aspect = d.screenHeight > 0 ? static_cast<float>(d.screenWidth) / static_cast<float>(d.screenHeight) : 16.0f / 9;
+  for (const Place& place : places) {
+    if (aspect < place.fromAspect) continue;
+    if (auto* r = object().getComponent<UiRect>()) {
+      r->anchorMin = r->anchorMax = place.anchor;
+      r->anchoredPosition = place.position;
+    }
+    transform().setLocalScale(Vec3(place.scale, place.scale, 1));
+    break;
+  }
   auto placeOn = [this](SceneObject* marker, Vec3 at) {
     if (!marker) return;
     if (auto* r = marker->getComponent<UiRect>()) r->anchoredPosition = toMap(at);

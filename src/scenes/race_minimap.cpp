@@ -67,12 +67,19 @@ Image coursePicture() {
 void buildMinimap(SceneBuild& build, RaceParts& parts) {
   (void)build;
   AssetRegistry::shared().addSprite("minimap_course", coursePicture);
-  // Left of the kit and force-field buttons and of the notices beside them (the kit's answer, the
-  // field's countdown), under the checkpoint hint and above the pedals: over the landscape beside
-  // the road, where no control is at any window shape. On the HUD buttons' layer, under the panels.
+  // On a wide screen: left of the kit and force-field buttons and of the notices beside them (the
+  // kit's answer, the field's countdown), under the checkpoint hint and above the pedals, over
+  // the landscape beside the road. On a narrower one that is where the kart is drawn: a little
+  // smaller, right of the steering button, between the "+1" under the coins and the arrows, over
+  // the road's left side. On a tall
+  // one: under the lap count and the pause button, over the sky. On the HUD buttons' layer,
+  // under the panels.
   const Frame f = frameOfCourse();
-  SceneObject& map = ui::rect(*parts.levelHud, {.name = "Minimap", .anchor = {1, 0.5f}, .position = {-270 - kMapWidth * 0.5f, -68},
-                                                .size = Vec2(kMapWidth, f.height()) + Vec2(14)});
+  const Vec2 size = Vec2(kMapWidth, f.height()) + Vec2(14);
+  const std::vector<Minimap::Place> places = {{1.6f, {1, 0.5f}, {-270 - kMapWidth * 0.5f, -68}},
+                                               {1.0f, {0, 0.5f}, {128 + size.x * 0.85f * 0.5f, 30}, 0.85f},
+                                               {0.0f, {1, 1}, {-12 - size.x * 0.5f, -100 - size.y * 0.5f}}};
+  SceneObject& map = ui::rect(*parts.levelHud, {.name = "Minimap", .anchor = places[0].anchor, .position = places[0].position, .size = size});
   ui::image(map, {.sprite = "panel", .color = {0.04f, 0.05f, 0.08f, 0.45f}, .raycastTarget = false});
   ui::imageRect(map, {.name = "Course", .size = {kMapWidth, f.height()}}, {.sprite = "minimap_course", .raycastTarget = false});
   SceneObject& next = ui::rect(map, {.name = "NextCheckpoint", .size = {18, 18}});
@@ -84,6 +91,7 @@ void buildMinimap(SceneBuild& build, RaceParts& parts) {
   minimap.worldCentre = f.centre;
   minimap.worldWidth = f.size.x;
   minimap.mapWidth = kMapWidth;
+  minimap.places = places;
   minimap.kart = parts.kart;
   minimap.kartArrow = &arrow;
   minimap.nextMarker = &next;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "race_scene_fixture.h"
+#include "platform/render/camera_math.h"
+#include "platform/render/render_components.h"
 #include "platform/ui/ui_elements.h"
 #include "platform/ui/ui_layout.h"
 #include "level/minimap.h"
@@ -54,9 +56,12 @@ TEST_F(RaceHudLayout, NoTwoElementsOverlapAtAnyWindowShape) {
   for (const std::string& name : elements)
     if (SceneObject* o = named(name)) o->setActive(true);
   named("ForceFieldCount")->transform().setLocalScale(Vec3(1));  // open, as while a field runs
-  const Vec2 screens[] = {{960, 720}, {1024, 768}, {1280, 720}, {1920, 1080}, {2400, 1080}, {2520, 1080},
+  const Vec2 screens[] = {{960, 720}, {1024, 768}, {1280, 800}, {1280, 720}, {1920, 1080}, {2400, 1080}, {2520, 1080},
                           {720, 1280}, {1080, 2400}, {600, 800}};
   for (Vec2 screen : screens) {
+    world.device().screenWidth = static_cast<int>(screen.x);
+    world.device().screenHeight = static_cast<int>(screen.y);
+    named("Minimap")->getComponent<Minimap>()->update();  // it places itself by the screen's shape
     UiLayout layout;
     layout.build(world, screen);
     std::vector<Box> boxes;
@@ -70,6 +75,13 @@ TEST_F(RaceHudLayout, NoTwoElementsOverlapAtAnyWindowShape) {
       EXPECT_LE(boxes.back().max.y, screen.y + 0.5f) << name << " at " << screen.x << "x" << screen.y;
     }
     const Box map = boxOf(layout, *named("Minimap"));
+    // Nor does it cover the kart, which is drawn in the middle of the screen, low.
+    const Camera& camera = *named("Camera")->getComponent<Camera>();
+    const Vec2 kart = worldToScreen(cameraView(camera, screen.x / screen.y), named("Kart")->transform().position(), screen).pixel;
+    Box kartBox;
+    kartBox.add(kart - screen * 0.12f);
+    kartBox.add(kart + screen * 0.12f);
+    EXPECT_FALSE(map.overlaps(kartBox)) << "Minimap and the kart at " << screen.x << "x" << screen.y;
     for (const std::string& name : buttons)
       EXPECT_FALSE(map.overlaps(boxOf(layout, *named(name)))) << "Minimap and " << name << " at " << screen.x << "x" << screen.y;
     for (std::size_t a = 0; a < boxes.size(); ++a)
