@@ -26,8 +26,8 @@ constexpr float kRim = 6, kCardRadius = 28;
 constexpr float kGlowSlice = 120, kGlowMargin = 74, kGlowBreath = 10;
 constexpr Vec2 kShine{200, 360};
 constexpr float kShineSlice = 100, kShineTravel = 400;
-constexpr float kChecker = 20;
-constexpr int kCheckerColumns = 45;
+constexpr float kChequer = 20;
+constexpr int kChequerColumns = 45;
 constexpr float kBarHeight = 22, kBarInset = 5;
 
 // Every plate of the poster is the round picture in nine slices: corners of `radius` canvas units
@@ -50,15 +50,15 @@ UiButton& button(SceneObject& parent, const char* name, const char* caption, Col
 }
 
 // The chequered flag's band across the top of the card: white squares on a dark strip.
-void checkerBand(SceneObject& card) {
+void chequerBand(SceneObject& card) {
   SceneObject& band = ui::rect(card, {.name = "Chequers", .anchor = {0.5f, 1}, .pivot = {0.5f, 1}, .position = {0, -26},
-                                      .size = {kChecker * kCheckerColumns, 2 * kChecker}});
+                                      .size = {kChequer * kChequerColumns, 2 * kChequer}});
   ui::image(band, {.color = {0.02f, 0.03f, 0.07f, 1}, .raycastTarget = false});
   for (int row = 0; row < 2; ++row)
-    for (int column = row % 2; column < kCheckerColumns; column += 2)
+    for (int column = row % 2; column < kChequerColumns; column += 2)
       ui::imageRect(band, {.name = "Square", .anchor = {0, 0}, .pivot = {0, 0},
-                           .position = {kChecker * static_cast<float>(column), kChecker * static_cast<float>(row)},
-                           .size = {kChecker, kChecker}},
+                           .position = {kChequer * static_cast<float>(column), kChequer * static_cast<float>(row)},
+                           .size = {kChequer, kChequer}},
                     {.color = {0.92f, 0.94f, 1, 1}, .raycastTarget = false});
 }
 
@@ -128,7 +128,7 @@ void HouseAds::buildOverlay(const Advert& ad) {
   ui::imageRect(poster, {.name = "Rim", .size = kCard}, plate({0.42f, 0.66f, 1, 1}, kCardRadius));
   ui::imageRect(poster, {.name = "Card", .size = kCard - 2 * kRim}, plate({0.07f, 0.13f, 0.34f, 1}, kCardRadius - kRim));
   ui::imageRect(poster, {.name = kShineName, .size = kShine}, glow({0.6f, 0.8f, 1, 0}, kShineSlice));
-  checkerBand(poster);
+  chequerBand(poster);
   ui::textRect(poster, {.name = "AdvertTitle", .anchor = {0.5f, 1}, .position = {0, -168}, .size = {880, 140}},
                {.text = ad.title, .size = 54});
   ui::textRect(poster, {.name = kCountdownName, .anchor = {0.5f, 0}, .position = {0, 108}, .size = {200, 60}},
@@ -205,7 +205,7 @@ void HouseAds::tick(double dt) {
   if (SceneObject* poster = overlay->findChild(kPosterName)) {
     const Advert& ad = adverts_[showing_];
     // The shine crosses the card every two seconds, fading in and out at its ends so that it never
-    // spills past the card's edge; the glow breathes about twice a second.
+    // spills past the card's edge; the glow breathes in and out about every two seconds.
     const double sweep = std::fmod(shown_ / 2.0, 1.0);
     if (SceneObject* shine = poster->findChild(kShineName)) {
       shine->getComponent<UiRect>()->anchoredPosition = Vec2(static_cast<float>(kShineTravel * (2 * sweep - 1)), 0);

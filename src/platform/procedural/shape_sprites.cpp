@@ -68,8 +68,8 @@ Image button() {
 
 Image disc() {
   // The edge a texel inside the picture: its outermost texels are clear, so a stretched slice
-  // repeats no half-covered rim past the plate's edge. 128 texels across: drawn corners up to
-  // about 64 pixels are made smaller, never larger, and stay sharp.
+  // repeats no half-covered rim past the plate's edge. 128 texels across: a corner drawn up to
+  // 64 pixels wide shows a shrunk copy of its quarter, never an enlarged one, and stays sharp.
   return rasterise([](Vec2 p) { return Sample{circle(p, 1 - 1.0f / 64)}; });
 }
 

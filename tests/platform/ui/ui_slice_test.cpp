@@ -16,7 +16,7 @@ TEST(SliceSpans, CornersKeepTheirLengthTheMiddleStretchesAndShortRectanglesSquee
       {"a quarter of the picture in each corner", -50, 50, 10, 0.25f, {{-50, -40, 40, 50}, {0, 0.25f, 0.75f, 1}}},
       {"exactly two corners long: no middle", 0, 56, 28, 0.5f, {{0, 28, 28, 56}, {0, 0.5f, 0.5f, 1}}},
       {"shorter than two corners: both halve it", 10, 30, 28, 0.5f, {{10, 20, 20, 30}, {0, 0.5f, 0.5f, 1}}},
-      {"no corner: the picture's rims stretch over nothing", 0, 200, 0, 0.3f, {{0, 0, 200, 200}, {0, 0.3f, 0.7f, 1}}},
+      {"no corner: no corners drawn, the middle shows the picture's middle", 0, 200, 0, 0.3f, {{0, 0, 200, 200}, {0, 0.3f, 0.7f, 1}}},
       {"a border past half the picture is half of it", 0, 100, 20, 0.8f, {{0, 20, 80, 100}, {0, 0.5f, 0.5f, 1}}},
       {"a negative border takes none of it", 0, 100, 20, -1, {{0, 20, 80, 100}, {0, 0, 1, 1}}},
       {"a negative corner is none", 0, 100, -5, 0.5f, {{0, 0, 100, 100}, {0, 0.5f, 0.5f, 1}}},
