@@ -13,7 +13,8 @@ class SceneObject;
 // Our own rewarded-video service: advert descriptions come from the game's web service
 // ("advert=<placement>" answers "title=...&seconds=N"); showing one covers the screen with the
 // advert's title on a poster in motion, a countdown over its length with a bar filling, a skip
-// button and, at the end, a close button.
+// button and, at the end, a close button. Its plates are drawn in nine slices, so their corners
+// and rims stay sharp at every screen size and shape.
 class HouseAds : public AdsService, public AdSession {
  public:
   HouseAds(World& world, WebClient& web, std::string serviceUrl);
@@ -37,6 +38,7 @@ class HouseAds : public AdsService, public AdSession {
   static constexpr const char* kTestLabelName = "AdvertTestLabel";
   static constexpr const char* kPosterName = "AdvertPoster";
   static constexpr const char* kShineName = "AdvertShine";
+  static constexpr const char* kGlowName = "AdvertGlow";
   static constexpr const char* kProgressName = "AdvertProgress";
 
  protected:

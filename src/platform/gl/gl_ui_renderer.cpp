@@ -8,6 +8,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/text/text_layout.h"
 #include "platform/ui/ui_elements.h"
+#include "platform/ui/ui_slice.h"
 
 namespace kart {
 
@@ -101,12 +102,33 @@ void GlUiRenderer::bind(GLuint texture, bool coverage, Fill fill, float amount) 
   fillAmount_ = amount;
 }
 
-void GlUiRenderer::image(const UiNode& n, Vec2 lo, Vec2 hi, Color c) {
+void GlUiRenderer::quad(const UiNode& n, Vec2 lo, Vec2 hi, Vec2 uvLo, Vec2 uvHi, Vec2 localLo, Vec2 localHi, Color c) {
   auto v = [&](float x, float y, float u, float w, float lx, float ly) {
     Vec2 p(n.toScreen * glm::vec3(x, y, 1));
     return std::array<float, 10>{p.x, p.y, u, w, c.r, c.g, c.b, c.a, lx, ly};
   };
-  batch_->quad(v(lo.x, lo.y, 0, 1, 0, 0), v(hi.x, lo.y, 1, 1, 1, 0), v(hi.x, hi.y, 1, 0, 1, 1), v(lo.x, hi.y, 0, 0, 0, 1));
+  batch_->quad(v(lo.x, lo.y, uvLo.x, uvHi.y, localLo.x, localLo.y), v(hi.x, lo.y, uvHi.x, uvHi.y, localHi.x, localLo.y),
+               v(hi.x, hi.y, uvHi.x, uvLo.y, localHi.x, localHi.y), v(lo.x, hi.y, uvLo.x, uvLo.y, localLo.x, localHi.y));
+}
+
+void GlUiRenderer::image(const UiNode& n, Vec2 lo, Vec2 hi, Color c) {
+  quad(n, lo, hi, Vec2(0, 0), Vec2(1, 1), Vec2(0, 0), Vec2(1, 1), c);
+}
+
+void GlUiRenderer::slicedImage(const UiNode& n, float corner, float border, Color c) {
+  const SliceSpans x = sliceSpans(n.min.x, n.max.x, corner, border), y = sliceSpans(n.min.y, n.max.y, corner, border);
+  const Vec2 size = n.max - n.min;
+  auto local = [&](float at, float lo, float span) { return span > 0 ? (at - lo) / span : 0.0f; };
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (x.at[i + 1] <= x.at[i]) continue;
+    for (std::size_t j = 0; j < 3; ++j) {
+      if (y.at[j + 1] <= y.at[j]) continue;
+      // The picture's v runs down from its top row; the layout's y runs up.
+      quad(n, Vec2(x.at[i], y.at[j]), Vec2(x.at[i + 1], y.at[j + 1]), Vec2(x.uv[i], 1 - y.uv[j + 1]), Vec2(x.uv[i + 1], 1 - y.uv[j]),
+           Vec2(local(x.at[i], n.min.x, size.x), local(y.at[j], n.min.y, size.y)),
+           Vec2(local(x.at[i + 1], n.min.x, size.x), local(y.at[j + 1], n.min.y, size.y)), c);
+    }
+  }
 }
 
 void GlUiRenderer::text(const UiNode& n, const std::string& s, float pixelSize, Color c, int align, Vec2 lo, Vec2 hi,
@@ -192,7 +214,8 @@ void GlUiRenderer::draw(const UiLayout& layout, double seconds) {
       if (amount >= 1) fill = Fill::None;
       if (colour.a >= kFaintestVisible && !empty) {
         bind(textures_.sprite(img->sprite.name), false, fill, amount);
-        image(n, n.min, n.max, colour);
+        if (img->slice.on()) slicedImage(n, img->slice.size * scale, img->slice.border, colour);
+        else image(n, n.min, n.max, colour);
       }
     }
     Vec2 size = n.max - n.min;

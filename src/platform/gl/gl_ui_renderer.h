@@ -36,6 +36,12 @@ class GlUiRenderer {
   void flush();
   // A picture over a local rectangle of a node, with the bound texture and fill.
   void image(const UiNode& n, Vec2 lo, Vec2 hi, Color c);
+  // The node's whole rectangle in nine slices, each corner `corner` screen pixels (before the
+  // node's own scale); a fill cuts across the whole rectangle, as it does an unsliced picture.
+  void slicedImage(const UiNode& n, float corner, float border, Color c);
+  // A part of a picture: uvLo..uvHi of it (v down, as the texture is stored) over lo..hi, at
+  // localLo..localHi of the image's own 0..1 square (where fills cut).
+  void quad(const UiNode& n, Vec2 lo, Vec2 hi, Vec2 uvLo, Vec2 uvHi, Vec2 localLo, Vec2 localHi, Color c);
   // `outline` is the rim's width in screen pixels (0: none).
   // Without `clip` the text shrinks until it shows whole between lo and hi (see layoutTextToFit).
   // With `clip`, only the last lines that fit between lo and hi are drawn, from the top when

@@ -32,6 +32,7 @@ AssetRegistry::AssetRegistry() {
   sprites_["bar"] = shapes::bar;
   sprites_["knob"] = shapes::knob;
   sprites_["button"] = shapes::button;
+  sprites_["disc"] = shapes::disc;
   sprites_["checkbox"] = shapes::checkbox;
   sprites_["check"] = shapes::check;
 }

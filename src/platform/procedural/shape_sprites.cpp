@@ -66,6 +66,13 @@ Image button() {
   });
 }
 
+Image disc() {
+  // The edge a texel inside the picture: its outermost texels are clear, so a stretched slice
+  // repeats no half-covered rim past the plate's edge. 128 texels across: a corner drawn up to
+  // 64 pixels wide shows a shrunk copy of its quarter, never an enlarged one, and stays sharp.
+  return rasterise([](Vec2 p) { return Sample{circle(p, 1 - 1.0f / 64)}; });
+}
+
 Image checkbox() {
   return rasterise([](Vec2 p) { return Sample{std::abs(box(p, Vec2(0.85f), 0.15f)) - 0.1f}; });
 }

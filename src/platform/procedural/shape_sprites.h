@@ -3,7 +3,8 @@
 // inside), and the few sprites the engine's own renderers draw: "white" (also the empty name),
 // "soft" (a round spot with a wide soft edge: particles, blob shadows), "bar" (a slider's
 // track and fill), "knob" (a slider's handle), "checkbox" and "check" (a toggle), "button" (a
-// rounded plate, lighter at the top: the house adverts' buttons).
+// rounded plate, lighter at the top), "disc" (a round plate touching the picture's edges, with
+// an edge one texel wide: drawn in nine slices it makes rounded plates of any size).
 #include <functional>
 
 #include "platform/core/math.h"
@@ -36,6 +37,7 @@ Image soft();
 Image bar();
 Image knob();
 Image button();
+Image disc();
 Image checkbox();
 Image check();
 

@@ -25,6 +25,7 @@ UiImage& image(SceneObject& o, const ImageDef& def) {
   i.fillMethod = def.fillMethod;
   i.fillAmount = def.fillAmount;
   i.raycastTarget = def.raycastTarget;
+  i.slice = def.slice;
   return i;
 }
 

@@ -33,6 +33,7 @@ struct ImageDef {
   FillMethod fillMethod = FillMethod::None;
   float fillAmount = 1;
   bool raycastTarget = true;
+  ImageSlice slice;  // off: the picture stretched whole
 };
 
 struct TextDef {

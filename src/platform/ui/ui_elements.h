@@ -30,14 +30,25 @@ class UiText : public Component {
 
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
+// A picture drawn in nine slices: its four corners keep one drawn size whatever the image's size,
+// its edges stretch along themselves and its middle both ways, so a rounded plate keeps round,
+// sharp corners and an even rim at any size and shape. Off while either number is 0 (the picture
+// is stretched whole).
+struct ImageSlice {
+  float border = 0;  // the corner's share of the picture on each side, 0..0.5
+  float size = 0;    // the corner's drawn size, canvas units
+  bool on() const { return border > 0 && size > 0; }
+};
+
 class UiImage : public Component {
  public:
   UiImage() { takesPointer_ = false; }
   Sprite sprite;
   Color color{1, 1, 1, 1};
   FillMethod fillMethod = FillMethod::None;
-  float fillAmount = 1;   // 0..1 of the fill method
+  float fillAmount = 1;   // 0..1 of the fill method, over the whole image when it is sliced
   bool raycastTarget = true;  // takes pointer presses
+  ImageSlice slice;
 };
 
 // Marks a panel that takes every press while it shows: presses on whatever is drawn beneath it

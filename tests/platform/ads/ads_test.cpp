@@ -5,6 +5,7 @@
 #include "platform/ads/scripted_ads.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/ui_elements.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/web/curl_web_client.h"
 #include "platform/web/scripted_web_client.h"
@@ -139,12 +140,16 @@ TEST_F(HouseAdsTest, WatchedToTheEndFinishesAndTheSceneWasSuspendedMeanwhile) {
   // The poster moves while it shows: its glow sweeps across, its bar fills with the seconds.
   auto shine = [&] { return world.find(HouseAds::kShineName)->getComponent<UiRect>()->anchoredPosition.x; };
   auto filled = [&] { return world.find(HouseAds::kProgressName)->getComponent<UiImage>()->fillAmount; };
+  // The glow round the card breathes; the card keeps still, so its edges stay sharp.
+  auto glow = [&] { return world.find(HouseAds::kGlowName)->getComponent<UiRect>()->sizeDelta.x; };
   frames(1);
-  const float shineAt = shine(), filledAt = filled();
+  const float shineAt = shine(), filledAt = filled(), glowAt = glow();
   frames(19);  // two seconds: still counting down
   EXPECT_NE(shine(), shineAt);
   EXPECT_GT(filled(), filledAt + 0.5f);
   EXPECT_LT(filled(), 1.0f);
+  EXPECT_NE(glow(), glowAt);
+  EXPECT_EQ(world.find(HouseAds::kPosterName)->transform().localScale(), Vec3(1.0f));
   EXPECT_EQ(witness->updates, before.updates);
   EXPECT_EQ(witness->steps, before.steps);
   EXPECT_EQ(witness->ticks, before.ticks);
@@ -174,6 +179,42 @@ TEST_F(HouseAdsTest, SkipReportsSkipped) {
   frames(2);
   EXPECT_EQ(out.calls, 1);
   EXPECT_EQ(out.result, AdResult::Skipped);
+}
+
+TEST_F(HouseAdsTest, OnEveryWindowShapeThePosterTheButtonAndTheTestBadgeShowWholeApart) {
+  HouseAds ads(world, web, "http://127.0.0.1:9/");
+  ads.initialize("1234567", true);
+  frames(2);
+  Outcome out;
+  ads.show("rewardedVideo", out.callback());
+  frames(1);
+  struct Box {
+    Vec2 lo, hi;
+    bool inside(const Box& o) const { return lo.x >= o.lo.x && lo.y >= o.lo.y && hi.x <= o.hi.x && hi.y <= o.hi.y; }
+    bool apart(const Box& o) const { return hi.x <= o.lo.x || o.hi.x <= lo.x || hi.y <= o.lo.y || o.hi.y <= lo.y; }
+  };
+  for (Vec2 screen : {Vec2(1280, 720), Vec2(720, 1280), Vec2(2520, 1080), Vec2(1024, 768)}) {
+    UiLayout layout;
+    layout.build(world, screen);
+    auto box = [&](const char* name) {
+      int i = layout.indexOf(world.find(name));
+      EXPECT_GE(i, 0) << name;
+      auto c = UiLayout::corners(layout.nodes()[static_cast<std::size_t>(std::max(i, 0))]);
+      return Box{c[0], c[2]};
+    };
+    const Box screenBox{Vec2(0.0f), screen}, poster = box(HouseAds::kPosterName), skip = box(HouseAds::kSkipName),
+              badge = box("AdvertTestBadge");
+    const std::string at = std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y));
+    EXPECT_TRUE(poster.inside(screenBox)) << at;
+    EXPECT_TRUE(skip.inside(screenBox)) << at;
+    EXPECT_TRUE(badge.inside(screenBox)) << at;
+    EXPECT_TRUE(skip.apart(poster) && badge.apart(poster) && skip.apart(badge)) << at;
+    for (const char* part : {"AdvertTitle", HouseAds::kCountdownName, HouseAds::kProgressName})
+      EXPECT_TRUE(box(part).inside(poster)) << part << " at " << at;
+    EXPECT_TRUE(box("AdvertTitle").apart(box(HouseAds::kCountdownName)) && box(HouseAds::kCountdownName).apart(box("Track"))) << at;
+    // A finger reaches the button: at least 44 pixels high on every shape.
+    EXPECT_GE(skip.hi.y - skip.lo.y, 44) << at;
+  }
 }
 
 TEST_F(HouseAdsTest, LosingTheServiceWhileShowingReportsFailed) {

@@ -211,6 +211,32 @@ TEST_F(Screenshot, FillsCutTheirImages) {
   EXPECT_FALSE(yellow(picture_.at(mid + Vec2(q.x, -q.y)))) << picture_.at(mid + Vec2(q.x, -q.y));
 }
 
+TEST_F(Screenshot, ASlicedPlateKeepsRoundCornersOfItsOwnSizeAndSharpEdges) {
+  auto [lo, hi] = rectOf(kDemoPlate);
+  const float r = kDemoPlateRadius;  // the canvas is at scale 1 here
+  auto white = [](Rgb p) { return p.r > 235 && p.g > 235 && p.b > 235; };
+  auto sky = [](Rgb p) { return p.b > p.r + 15; };
+  const Vec2 mid = (lo + hi) * 0.5f;
+  EXPECT_TRUE(white(picture_.at(mid))) << picture_.at(mid);
+  // Along the top and bottom the plate is whole right past its corners, where the round picture
+  // stretched whole (an ellipse) would already have curved away.
+  for (Vec2 p : {Vec2(lo.x + r + 2, hi.y - 1.5f), Vec2(hi.x - r - 2, lo.y + 1.5f), Vec2(lo.x + 1.5f, mid.y)})
+    EXPECT_TRUE(white(picture_.at(p))) << p.x << "," << p.y << " " << picture_.at(p);
+  // Each corner is a quarter circle of the asked radius: inside it at 0.8 r from its centre,
+  // outside at 1.2 r, on the diagonal.
+  const Vec2 centres[4] = {lo + Vec2(r), Vec2(hi.x - r, lo.y + r), hi - Vec2(r), Vec2(lo.x + r, hi.y - r)};
+  const Vec2 outwards[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 d = outwards[i] * 0.7071f;
+    EXPECT_TRUE(white(picture_.at(centres[i] + d * (0.8f * r)))) << "corner " << i;
+    EXPECT_TRUE(sky(picture_.at(centres[i] + d * (1.2f * r)))) << "corner " << i << " " << picture_.at(centres[i] + d * (1.2f * r));
+  }
+  // The edge turns from sky to white within two pixels.
+  EXPECT_TRUE(sky(picture_.at(Vec2(lo.x - 1, mid.y)))) << picture_.at(Vec2(lo.x - 1, mid.y));
+  EXPECT_TRUE(sky(picture_.at(Vec2(mid.x, hi.y + 1)))) << picture_.at(Vec2(mid.x, hi.y + 1));
+  EXPECT_TRUE(white(picture_.at(Vec2(mid.x, hi.y - 1.5f)))) << picture_.at(Vec2(mid.x, hi.y - 1.5f));
+}
+
 TEST_F(Screenshot, ButtonsShowLabelsAndTheLockedOneIsDimmed) {
   auto [lo, hi] = rectOf(kDemoButton);
   auto [llo, lhi] = rectOf("LockedButton");

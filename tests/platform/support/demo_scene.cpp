@@ -122,6 +122,9 @@ void buildUi(SceneBuild& b, const DemoOptions& o) {
   ui::imageRect(root, pinned("Radial", topLeft, {380, -30}, {64, 64}),
                 {.sprite = "circle", .color = {1, 0.8f, 0.2f, 1}, .fillMethod = FillMethod::Radial360, .fillAmount = 0.7f});
 
+  ui::imageRect(root, pinned(kDemoPlate, topLeft, {480, -30}, {300, 80}),
+                {.sprite = "disc", .slice = {.border = 0.5f, .size = kDemoPlateRadius}});
+
   const ui::ImageDef green{.sprite = "button", .color = {0.2f, 0.7f, 0.3f, 1}};
   ui::buttonRect(root, pinned(kDemoButton, bottom, {-120, 40}, {200, 70}), green, {.caption = "Play", .captionSize = 34});
   ui::buttonRect(root, pinned("LockedButton", bottom, {120, 40}, {200, 70}), green,
