@@ -10,6 +10,10 @@ deps=$PWD/build/web-deps
 kart_install_web_deps "$deps"
 # emcc finds its JavaScript tools (acorn) through Debian's node folder, whichever node is on PATH.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+# And its Python scripts run on Debian's python3, whichever python3 is on PATH: each emcc and
+# em-config is a new Python process (SDL2's configure starts some 800), and a python3 of another
+# origin may start far slower (a version manager's shim is a shell script before Python itself).
+export EMSDK_PYTHON=${EMSDK_PYTHON:-/usr/bin/python3}
 
 lib_build() {  # lib_build NAME SOURCE_DIR CMAKE_ARGS...
   local name=$1 src=$2; shift 2
