@@ -117,7 +117,7 @@ TEST_F(RoutineTest, RemovingTheObjectDestroysSuspendedRoutinesSafely) {
   for (int i = 0; i < 10; ++i) runner->startRoutine(runner->Steps(5, 1));
   runner->startRoutine(runner->Forever());
   world.destroy(runner->object());
-  frame();
+  world.runFrame(0.02);  // not frame(): the runner is gone once the frame ends
   EXPECT_EQ(world.runningRoutines(), 0u);
   for (int i = 0; i < 300; ++i) world.runFrame(0.02);  // nothing may resume into freed memory
 }
