@@ -274,6 +274,15 @@ const std::map<std::string, Recipe>& recipes() {
          tone(w, 0.14, 0.61, 523.25, 523.25, 0.4, 4, [](double p) { return std::sin(p) + 0.25 * std::sin(2 * p); });
          tone(w, 0.26, 0.49, 659.25, 659.25, 0.4, 4, [](double p) { return std::sin(p) + 0.25 * std::sin(2 * p); });
        }}},
+      // A lap completed (the last one too): a short brass call up the major chord to a held top
+      // note, bolder than a checkpoint's bells.
+      {"finish", {0.0, 1.0, [](Wave& w) {
+         const auto brass = [](double p) { return std::sin(p) + 0.5 * std::sin(2 * p) + 0.3 * std::sin(3 * p) + 0.15 * std::sin(4 * p); };
+         const double call[3] = {523.25, 659.25, 783.99};
+         for (int i = 0; i < 3; ++i) tone(w, i * 0.11, 0.13, call[i], call[i], 0.3, 6, brass);
+         tone(w, 0.33, 0.67, 1046.5, 1046.5, 0.32, 3, brass);
+         tone(w, 0.33, 0.67, 783.99, 783.99, 0.14, 3, brass);
+       }}},
       {"heal", {0.0, 0.9, [](Wave& w) {
          tone(w, 0, 0.9, 400, 1200, 0.3, 2, [](double p) { return std::sin(p) * (0.7 + 0.3 * std::sin(p * 0.013)); });
          tone(w, 0.05, 0.85, 800, 2400, 0.12, 3);
@@ -322,9 +331,6 @@ void registerClips(AssetRegistry& registry) {
     const Recipe* r = &recipe;
     registry.addClip(name, seconds(recipe), [n = name, r] { return make(n, *r); });
   }
-  // The kart's finish sound has had no recipe: it stays silent, as it always was, until it
-  // gets one.
-  registry.addClip("finish", 0, [] { return Clip{.name = "finish"}; });
 }
 
 }  // namespace kart

@@ -15,8 +15,8 @@
 // audible voice, looping), "skid" (sliding tyres, looping), "music" and "race_music" (the menu's and the race's
 // themes, looping after 64 seconds), and the
 // one-shots "coin", "click", "tick", "explosion", "error", "purchase", "impact", "gasoline",
-// "checkpoint", "heal", "kit" (a first-aid kit used), "launch" (a tank's gun), "force_field", "scrape" (a hard barrier hit);
-// "finish" is silent.
+// "checkpoint", "finish" (a lap completed), "heal", "kit" (a first-aid kit used), "launch" (a tank's
+// gun), "force_field", "scrape" (a hard barrier hit).
 // Skies: "sky0" a clear day with fair-weather clouds, "sky1" a warm evening.
 #include "platform/procedural/asset_registry.h"
 

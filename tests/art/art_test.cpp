@@ -79,7 +79,7 @@ TEST_F(Art, TheTwoSkiesDiffer) {
 TEST_F(Art, EveryNamedSoundIsMadeAndLoopsJoinSmoothly) {
   const std::vector<std::string> expected = {"engine1", "engine2", "coin", "click", "tick", "explosion", "error",
                                              "purchase", "music", "race_music", "impact", "gasoline", "checkpoint",
-                                             "heal", "launch", "force_field", "scrape", "motor", "skid"};
+                                             "heal", "launch", "force_field", "scrape", "motor", "skid", "kit", "finish"};
   for (const auto& name : expected) {
     Clip c = r.clip(name);
     ASSERT_FALSE(c.samples.empty()) << name;
